@@ -1,0 +1,59 @@
+// The small library every program shares: the exit with a message, the checked reads of the
+// dialogue's answers and the checked writes and closes of what the programs produce.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Writes "prog: message" and a newline to standard error and exits with status 1. A message
+// that ends in ':' is followed by a blank and the text of the current errno. Whatever
+// standard output already holds is flushed first, so it keeps what the program wrote.
+[[noreturn]] void Die(const char* prog, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// How a read of one answer ended.
+enum class ReadStatus {
+  kOk,
+  kEnd,         // the input ended before the answer began
+  kMalformed,   // the answer is not of the expected form
+  kOutOfRange,  // a number that does not fit the type it is read into
+  kError,       // the system reported a read error (errno holds it)
+};
+
+// Dies with "prog: cannot read WHAT: REASON" for a read that did not end in kOk.
+[[noreturn]] void DieUnread(const char* prog, const char* what, ReadStatus status);
+
+// Reads a 32-bit signed integer the way "%i" (any_base) or "%d" reads one: optional white
+// space, an optional sign, then digits; with any_base a leading 0 makes the number octal and
+// a leading 0x or 0X hexadecimal. The read stops at the first character that can't continue
+// the number and leaves it in the input. A value outside the 32-bit range is kOutOfRange,
+// never a wrapped value.
+ReadStatus ReadInteger(std::FILE* in, bool any_base, int32_t& value);
+
+// Reads a single-precision real the way "%f" reads one.
+ReadStatus ReadReal(std::FILE* in, float& value);
+
+// Reads one whitespace-delimited word, of any length, the way "%s" reads one: leading white
+// space is skipped and the white space that ends the word stays in the input.
+ReadStatus ReadWord(std::FILE* in, std::string& word);
+
+// The printable code rule of the reports: codes 32 to 254 are written as the byte itself;
+// 0 to 31 and 255 never are.
+constexpr bool IsPrintableCode(int code) { return code >= 32 && code <= 254; }
+
+// Opens the file of that name with mode "r" or "w", or dies with "prog: cannot open 'name':
+// reason" ("cannot create" for "w"). A name holding a zero byte is refused, as the system
+// would take only the part before it.
+std::FILE* OpenOrDie(const char* prog, const std::string& name, const char* mode);
+
+// Checked output. name is the file's name, or nullptr for standard output; it only shapes the
+// message ("prog: cannot write 'name': reason", or "prog: write error: reason").
+void WriteOut(const char* prog, std::FILE* out, const char* name, const void* data, std::size_t size);
+void PrintOut(const char* prog, std::FILE* out, const char* name, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
+// Pushes everything buffered to the system; used before each read so that a prompt is on the
+// screen before its answer is typed.
+void FlushOut(const char* prog, std::FILE* out, const char* name);
+// Flushes and closes, and dies if either, or any write before them, failed.
+void CloseOut(const char* prog, std::FILE* out, const char* name);

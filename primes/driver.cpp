@@ -1,0 +1,49 @@
+// The prime table driver shared by primes-cached and primes-trial: asks for a count n, lets
+// the search strategy linked into the program find the first n primes, reports how many
+// seconds the search took, asks for a file name and writes the primes there, one per line.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "common/io.h"
+#include "primes/findprime.h"
+#include "primes/primelist.h"
+
+int main() {
+  constexpr const char* prog = PROGRAM_NAME;
+
+  PrintOut(prog, stdout, nullptr, "an integer n\n");
+  FlushOut(prog, stdout, nullptr);
+  int32_t n = 0;
+  if (const ReadStatus s = ReadInteger(stdin, true, n); s != ReadStatus::kOk) DieUnread(prog, "the count", s);
+  if (n > kMaxPrimes)
+    Die(prog, "cannot find %d primes: at most %d fit in 32-bit integers", n, kMaxPrimes);
+  PrintOut(prog, stdout, nullptr, "The integer n= %d\n", n);
+
+  int32_t* table = nullptr;
+  if (n > 0) {
+    table = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<std::size_t>(n)));
+    if (!table) Die(prog, "cannot allocate a table of %d primes:", n);
+  }
+
+  // Nothing but the search lies between the two readings of the clock.
+  const std::time_t start = std::time(nullptr);
+  FindPrime(n, table);
+  const std::time_t end = std::time(nullptr);
+
+  PrintOut(prog, stdout, nullptr, "Using %.2lf sec. \n", std::difftime(end, start));
+  PrintOut(prog, stdout, nullptr, "Enter the filename:\n");
+  FlushOut(prog, stdout, nullptr);
+  std::string name;
+  if (const ReadStatus s = ReadWord(stdin, name); s != ReadStatus::kOk) DieUnread(prog, "the file name", s);
+
+  std::FILE* file = OpenOrDie(prog, name, "w");
+  WritePrimeList(prog, file, name.c_str(), table, n);
+  CloseOut(prog, file, name.c_str());
+
+  std::free(table);
+  CloseOut(prog, stdout, nullptr);
+  return 0;
+}

@@ -1,0 +1,108 @@
+// The prime-cache search: candidates are divided by the primes already in the table, up to
+// their integer square root.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "primes/findprime.h"
+#include "tests/primes_reference.h"
+
+int32_t CheckPrime(int32_t candidate);
+int32_t CheckPrime2(int32_t candidate, const int32_t* table, int32_t known);
+
+namespace {
+
+using testing_support::FindInGuardedTable;
+using testing_support::PrimesBelow;
+
+// Trial division up to the integer square root, with plain remainders.
+int32_t PlainCheck(int32_t c) {
+  for (int64_t d = 2; d * d <= c; ++d)
+    if (c % d == 0) return 0;
+  return 1;
+}
+
+TEST(CachedCheckPrime, TriesTheSquareRootItself) {
+  for (int32_t p : {2, 3, 5, 7, 11, 13}) EXPECT_EQ(CheckPrime(p), 1) << p;
+  for (int32_t c : {4, 9, 25, 49}) EXPECT_EQ(CheckPrime(c), 0) << c;
+  for (int32_t c : {1, 0, -5, INT32_MIN}) EXPECT_EQ(CheckPrime(c), 1) << c;
+}
+
+TEST(CachedCheckPrime, AgreesWithTheRemainderLoopOverTheWholeRange) {
+  std::vector<int32_t> candidates;
+  for (int32_t c = 2; c < 5000; ++c) candidates.push_back(c);
+  for (int32_t c = (1 << 24) - 80; c < (1 << 24) + 20; ++c) candidates.push_back(c);
+  for (int32_t c = INT32_MAX - 200; c < INT32_MAX; ++c) candidates.push_back(c);
+  candidates.push_back(INT32_MAX);
+  candidates.push_back(46337 * 46337);  // the largest square of a prime in range
+  for (int32_t c : candidates) ASSERT_EQ(CheckPrime(c), PlainCheck(c)) << c;
+}
+
+TEST(CachedCheckPrime2, AFewKnownPrimesFallBackToCheckPrime) {
+  const std::vector<int32_t> nonsense = {4, 6, 8, 9, 10};
+  for (int32_t known = 0; known <= 4; ++known)
+    for (int32_t c : {2, 3, 4, 12, 13, 25, 121, 169}) EXPECT_EQ(CheckPrime2(c, nonsense.data(), known), CheckPrime(c));
+}
+
+TEST(CachedCheckPrime2, WalksTheTableUpToTheLimit) {
+  const std::vector<int32_t> first5 = {2, 3, 5, 7, 11};
+  EXPECT_EQ(CheckPrime2(121, first5.data(), 5), 0);  // the limit 11 itself divides
+  EXPECT_EQ(CheckPrime2(113, first5.data(), 5), 1);  // the walk stops at 11, above the limit 10
+  EXPECT_EQ(CheckPrime2(169, first5.data(), 5), 1);  // the five entries run out before 13
+  EXPECT_EQ(CheckPrime2(12, first5.data(), 5), 0);
+}
+
+// Every known count from the threshold up, with a table of exactly that many entries, so that
+// a read past the known count is caught by the address sanitizer. Candidates on both sides of
+// 2^24 and up to the largest Integer take both vector widths and the entry-by-entry tail.
+TEST(CachedCheckPrime2, AgreesWithTheRemainderLoopForEveryKnownCount) {
+  const std::vector<int32_t> primes = PrimesBelow(46400);
+  const std::vector<int32_t> candidates = {
+      12,        13,        143,       169,       289,       361,       529,      1849,  3481,
+      10403,     104729,    104730,    (1 << 24) - 3, 16777213, 16777259, 16785407, 2147395600,
+      2147483629, 2147483646, INT32_MAX};
+  for (std::size_t known = 5; known <= 40; ++known) {
+    const std::vector<int32_t> table(primes.begin(), primes.begin() + static_cast<std::ptrdiff_t>(known));
+    for (int32_t c : candidates) {
+      // The loop in plain remainders that the cache test describes.
+      int32_t expected = 1;
+      for (int32_t p : table) {
+        if (int64_t{p} * p > c) break;
+        if (c % p == 0) {
+          expected = 0;
+          break;
+        }
+      }
+      ASSERT_EQ(CheckPrime2(c, table.data(), static_cast<int32_t>(known)), expected) << c << " known " << known;
+    }
+  }
+  const int32_t all = static_cast<int32_t>(primes.size());
+  for (int32_t c : {INT32_MAX, INT32_MAX - 1, 2147395600, 2147483629, 46337 * 46337})
+    EXPECT_EQ(CheckPrime2(c, primes.data(), all), PlainCheck(c)) << c;
+}
+
+TEST(CachedFindPrime, FillsTheFirstPrimesAndNothingElse) {
+  const std::vector<int32_t> first6 = {2, 3, 5, 7, 11, 13};
+  int32_t intact = 0;
+  EXPECT_EQ(FindInGuardedTable(FindPrime, 6, &intact), first6);
+  EXPECT_EQ(intact, 1);
+  EXPECT_EQ(FindInGuardedTable(FindPrime, 100, &intact).back(), 541);
+  for (int32_t n : {0, -1, INT32_MIN}) {
+    FindInGuardedTable(FindPrime, n, &intact);
+    EXPECT_EQ(intact, 1) << n;
+  }
+}
+
+// Past the 1,077,871st prime the candidates pass 2^24 and the divisions go double precision.
+TEST(CachedFindPrime, AgreesWithASieveAcross2To24) {
+  const std::vector<int32_t> expected = PrimesBelow(1 << 25);
+  const int32_t n = 1200000;
+  int32_t intact = 0;
+  const std::vector<int32_t> table = FindInGuardedTable(FindPrime, n, &intact);
+  EXPECT_EQ(intact, 1);
+  ASSERT_GT(table.back(), 1 << 24);
+  EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
+}
+
+}  // namespace

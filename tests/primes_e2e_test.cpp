@@ -1,0 +1,173 @@
+// The dialogue, the echo, the timing line and the prime list file of both prime programs.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/primes_reference.h"
+#include "tests/run.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ProgramPath;
+using testing_support::ReadFile;
+using testing_support::RunProgram;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// The lines of the first n primes, as the file holds them.
+std::string PrimeLines(int n) {
+  static const std::vector<int32_t> primes = testing_support::PrimesBelow(200000);
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += std::to_string(primes[static_cast<std::size_t>(i)]) + "\n";
+  return lines;
+}
+
+// The whole console output of a run that echoes n, with the elapsed time that was shown.
+std::string Dialogue(const std::string& echo, const std::string& seconds = "0.00") {
+  return "an integer n\nThe integer n= " + echo + "\nUsing " + seconds + " sec. \nEnter the filename:\n";
+}
+
+// The seconds are whole: the elapsed-time line shows 0.00 unless a second boundary fell
+// within the search.
+std::string ShownSeconds(const std::string& out) {
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex("\nUsing ([0-9]+\\.00) sec\\. \n"))) return "missing";
+  return m[1];
+}
+
+class PrimesProgram : public testing::TestWithParam<const char*> {
+ protected:
+  RunResult RunIn(const std::string& input, RunOptions options = {}) {
+    options.input = input;
+    options.cwd = dir.path();
+    return RunProgram(ProgramPath(GetParam()), options);
+  }
+  std::string Prog() const { return GetParam(); }
+  TempDir dir;
+};
+
+TEST_P(PrimesProgram, WritesTheFirstNPrimesOnePerLine) {
+  struct Case {
+    const char* answer;
+    const char* echo;
+    int lines;
+  } cases[] = {{"10", "10", 10}, {"1", "1", 1},       {"5", "5", 5},     {"100", "100", 100},
+               {"010", "8", 8},  {"0x1A", "26", 26},  {"0XA", "10", 10}, {"012", "10", 10},
+               {"+7", "7", 7},   {"  \n 3", "3", 3},  {"0", "0", 0},     {"-5", "-5", 0},
+               {"1000", "1000", 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const RunResult r = RunIn(std::string(c.answer) + "\nprimes.txt\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, Dialogue(c.echo, ShownSeconds(r.out)));
+    EXPECT_EQ(ReadFile(dir.File("primes.txt")), PrimeLines(c.lines));
+  }
+  EXPECT_EQ(ReadFile(dir.File("primes.txt")).substr(0, 11), "2\n3\n5\n7\n11\n");
+}
+
+TEST_P(PrimesProgram, TheDigitThatEndsAnOctalCountBecomesTheFileName) {
+  const RunResult r = RunIn("08\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Dialogue("0", ShownSeconds(r.out)));
+  EXPECT_EQ(ReadFile(dir.File("8")), "");
+}
+
+TEST_P(PrimesProgram, TakesCountAndNameFromOneLine) {
+  const RunResult r = RunIn("4 four.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, Dialogue("4", ShownSeconds(r.out)));
+  EXPECT_EQ(ReadFile(dir.File("four.txt")), "2\n3\n5\n7\n");
+}
+
+TEST_P(PrimesProgram, EmptiesAndRewritesAnExistingFile) {
+  WriteFile(dir.File("old.txt"), std::string(10000, 'x'));
+  EXPECT_EQ(RunIn("3 old.txt\n").status, 0);
+  EXPECT_EQ(ReadFile(dir.File("old.txt")), "2\n3\n5\n");
+}
+
+TEST_P(PrimesProgram, TakesAFileNameLongerThanNinetyNineCharacters) {
+  const std::string name(200, 'p');
+  EXPECT_EQ(RunIn("2 " + name + "\n").status, 0);
+  EXPECT_EQ(ReadFile(dir.File(name)), "2\n3\n");
+}
+
+// Each failure: one line on standard error, exit status 1, nothing more on standard output
+// and no file made.
+TEST_P(PrimesProgram, RefusesACountItCannotUse) {
+  struct Case {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"", "cannot read the count: end of input"},
+      {"  \n", "cannot read the count: end of input"},
+      {"ten out.txt", "cannot read the count: not a number"},
+      {"-x out.txt", "cannot read the count: not a number"},
+      {"2147483648 out.txt", "cannot read the count: out of range"},
+      {"-99999999999 out.txt", "cannot read the count: out of range"},
+      {"0xffffffff out.txt", "cannot read the count: out of range"},
+      {"105097566 out.txt", "cannot find 105097566 primes: at most 105097565 fit in 32-bit integers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = RunIn(c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "an integer n\n");
+    EXPECT_EQ(r.err, Prog() + ": " + c.message + "\n");
+    EXPECT_FALSE(FileExists(dir.File("out.txt")));
+  }
+}
+
+TEST_P(PrimesProgram, FailsWhenTheNameIsMissingOrTheFileCannotBeMade) {
+  const RunResult none = RunIn("5\n");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, Dialogue("5", ShownSeconds(none.out)));
+  EXPECT_EQ(none.err, Prog() + ": cannot read the file name: end of input\n");
+
+  const RunResult missing_dir = RunIn("5 nodir/primes.txt\n");
+  EXPECT_EQ(missing_dir.status, 1);
+  EXPECT_EQ(missing_dir.err, Prog() + ": cannot create 'nodir/primes.txt': No such file or directory\n");
+
+  const RunResult directory = RunIn("5 .\n");
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.err, Prog() + ": cannot create '.': Is a directory\n");
+}
+
+TEST_P(PrimesProgram, ReportsAFailedWriteOfTheFile) {
+  const RunResult r = RunIn("1000 /dev/full\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Prog() + ": cannot write '/dev/full': No space left on device\n");
+}
+
+TEST_P(PrimesProgram, ReportsAFailedWriteOfStandardOutput) {
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  const RunResult r = RunIn("5 primes.txt\n", options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Prog() + ": write error: No space left on device\n");
+  EXPECT_FALSE(FileExists(dir.File("primes.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSearches, PrimesProgram, testing::Values("primes-cached", "primes-trial"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param) == "primes-cached" ? "cached" : "trial";
+                         });
+
+TEST(PrimesPrograms, WriteIdenticalFiles) {
+  TempDir dir;
+  RunOptions options;
+  options.cwd = dir.path();
+  options.input = "5000 cached.txt\n";
+  ASSERT_EQ(RunProgram(ProgramPath("primes-cached"), options).status, 0);
+  options.input = "5000 trial.txt\n";
+  ASSERT_EQ(RunProgram(ProgramPath("primes-trial"), options).status, 0);
+  EXPECT_EQ(ReadFile(dir.File("cached.txt")), ReadFile(dir.File("trial.txt")));
+  EXPECT_EQ(ReadFile(dir.File("cached.txt")), PrimeLines(5000));
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// What both prime searches must agree with: a sieve, and the plain remainder loop.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace testing_support {
+
+// Every prime below limit, in increasing order.
+inline std::vector<int32_t> PrimesBelow(int32_t limit) {
+  std::vector<bool> composite(static_cast<std::size_t>(limit), false);
+  std::vector<int32_t> primes;
+  for (int64_t i = 2; i < limit; ++i) {
+    if (composite[static_cast<std::size_t>(i)]) continue;
+    primes.push_back(static_cast<int32_t>(i));
+    for (int64_t j = i * i; j < limit; j += i) composite[static_cast<std::size_t>(j)] = true;
+  }
+  return primes;
+}
+
+// FindPrime's n entries, in a table with guard entries on both sides that must stay untouched.
+template <typename Find>
+std::vector<int32_t> FindInGuardedTable(Find find, int32_t n, int32_t* guards_intact) {
+  constexpr int32_t kGuard = -12345;
+  const std::size_t size = static_cast<std::size_t>(n > 0 ? n : 0);
+  std::vector<int32_t> table(size + 8, kGuard);
+  find(n, table.data() + 4);
+  bool intact = true;
+  for (std::size_t i = 0; i < 4; ++i) intact = intact && table[i] == kGuard && table[size + 4 + i] == kGuard;
+  *guards_intact = intact ? 1 : 0;
+  return std::vector<int32_t>(table.begin() + 4, table.begin() + 4 + static_cast<std::ptrdiff_t>(size));
+}
+
+}  // namespace testing_support

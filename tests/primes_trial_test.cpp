@@ -1,0 +1,64 @@
+// The trial-division search: every integer from 2 to one below the candidate is tried.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "primes/findprime.h"
+#include "tests/primes_reference.h"
+
+int32_t CheckPrime(int32_t candidate);
+
+namespace {
+
+using testing_support::FindInGuardedTable;
+using testing_support::PrimesBelow;
+
+int32_t PlainCheck(int32_t c) {
+  for (int32_t d = 2; d < c; ++d)
+    if (c % d == 0) return 0;
+  return 1;
+}
+
+TEST(TrialCheckPrime, KnownPrimesAndComposites) {
+  for (int32_t p : {2, 3, 5, 7, 11, 13, 97}) EXPECT_EQ(CheckPrime(p), 1) << p;
+  for (int32_t c : {4, 9, 15, 25, 49}) EXPECT_EQ(CheckPrime(c), 0) << c;
+  for (int32_t c : {1, 0, -1, INT32_MIN}) EXPECT_EQ(CheckPrime(c), 1) << c;  // no divisor to try
+}
+
+// The grouped divisions answer exactly as the remainder loop, on both sides of 2^24, where
+// single precision gives way to double precision, and for the largest squares of primes.
+TEST(TrialCheckPrime, AgreesWithTheRemainderLoop) {
+  std::vector<int32_t> candidates;
+  for (int32_t c = 2; c < 3000; ++c) candidates.push_back(c);
+  for (int32_t c = (1 << 24) - 80; c < (1 << 24) + 20; ++c) candidates.push_back(c);
+  for (int32_t c : {16769023, 16785407, 4093 * 4093, 4099 * 4099}) candidates.push_back(c);
+  for (int32_t c : candidates) ASSERT_EQ(CheckPrime(c), PlainCheck(c)) << c;
+}
+
+TEST(TrialCheckPrime, TheLargestIntegerIsPrime) {
+  EXPECT_EQ(CheckPrime(INT32_MAX), 1);
+  EXPECT_EQ(CheckPrime(INT32_MAX - 1), 0);
+}
+
+TEST(TrialFindPrime, FillsTheFirstPrimesAndNothingElse) {
+  const std::vector<int32_t> expected = PrimesBelow(200000);
+  for (int32_t n : {1, 5, 100, 1000, 10000}) {
+    int32_t intact = 0;
+    const std::vector<int32_t> table = FindInGuardedTable(FindPrime, n, &intact);
+    EXPECT_EQ(intact, 1) << n;
+    EXPECT_EQ(table, std::vector<int32_t>(expected.begin(), expected.begin() + n)) << n;
+  }
+  int32_t intact = 0;
+  EXPECT_EQ(FindInGuardedTable(FindPrime, 100, &intact).back(), 541);
+}
+
+TEST(TrialFindPrime, WritesNothingForACountOfZeroOrLess) {
+  for (int32_t n : {0, -1, INT32_MIN}) {
+    int32_t intact = 0;
+    FindInGuardedTable(FindPrime, n, &intact);
+    EXPECT_EQ(intact, 1) << n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "tests/run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace testing_support {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// Gives up on a program that has not ended after this long, so that a hang fails its test
+// instead of stalling the whole suite.
+constexpr int kTimeoutMs = 120000;
+
+}  // namespace
+
+std::string ProgramPath(const std::string& name) { return std::string(SMALLTOOLS_BIN_DIR) + "/" + name; }
+
+RunResult RunProgram(const std::string& program, const RunOptions& options) {
+  // The test itself must survive a program that exits without reading all its input.
+  signal(SIGPIPE, SIG_IGN);
+
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC)) Fail("pipe");
+
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    if (options.close_stdin) close(0);
+    else dup2(in_pipe[0], 0);
+    if (!options.stdout_path.empty()) {
+      const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) _exit(126);
+      dup2(fd, 1);
+      close(fd);
+    } else {
+      dup2(out_pipe[1], 1);
+    }
+    dup2(err_pipe[1], 2);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (options.close_stdout_early) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+
+  RunResult result;
+  std::size_t written = 0;
+  int in_fd = in_pipe[1];
+  if (options.input.empty() || options.close_stdin) {
+    close(in_fd);
+    in_fd = -1;
+  }
+  int fds[3] = {in_fd, out_pipe[0], err_pipe[0]};
+  std::string* sinks[3] = {nullptr, &result.out, &result.err};
+  bool timed_out = false;
+  while (fds[0] >= 0 || fds[1] >= 0 || fds[2] >= 0) {
+    pollfd pfd[3];
+    for (int i = 0; i < 3; ++i) pfd[i] = {fds[i], static_cast<short>(i == 0 ? POLLOUT : POLLIN), 0};
+    const int ready = poll(pfd, 3, kTimeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      timed_out = true;
+      break;
+    }
+    if (fds[0] >= 0 && pfd[0].revents) {
+      const ssize_t n = (pfd[0].revents & POLLOUT)
+                            ? write(fds[0], options.input.data() + written, options.input.size() - written)
+                            : -1;
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n <= 0 || written == options.input.size()) {
+        close(fds[0]);
+        fds[0] = -1;
+      }
+    }
+    for (int i = 1; i < 3; ++i) {
+      if (fds[i] < 0 || !pfd[i].revents) continue;
+      char buf[65536];
+      const ssize_t n = read(fds[i], buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i]);
+        fds[i] = -1;
+      }
+    }
+  }
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+  if (timed_out) kill(pid, SIGKILL);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) Fail("waitpid");
+  if (timed_out) result.status = -1;
+  else if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+  return result;
+}
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "smalltools-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) Fail("mkdtemp");
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,47 @@
+// Runs a built program as a user would, in a folder of its own, and captures what it did.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+struct RunOptions {
+  std::string input;          // written to the program's standard input, which then ends
+  bool close_stdin = false;   // start the program with standard input closed instead
+  std::string stdout_path;    // when set, standard output goes to this file (e.g. /dev/full)
+  bool ignore_sigpipe = false;  // start the program with SIGPIPE ignored
+  bool close_stdout_early = false;  // the reading end of standard output is closed at once
+  std::string cwd;            // working directory; the current one when empty
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal number when a signal ended the program
+  std::string out;
+  std::string err;
+};
+
+// The path of a program of this build: bin/NAME in the build tree.
+std::string ProgramPath(const std::string& name);
+
+RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+// A fresh folder under the system's temporary directory, removed with all it holds when the
+// object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);  // the whole content, byte for byte
+void WriteFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);
+
+}  // namespace testing_support
