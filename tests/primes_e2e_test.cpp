@@ -1,7 +1,6 @@
 // The dialogue, the echo, the timing line and the prime list file of both prime programs.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,9 +34,15 @@ std::string Dialogue(const std::string& echo, const std::string& seconds = "0.00
 // The seconds are whole: the elapsed-time line shows 0.00 unless a second boundary fell
 // within the search.
 std::string ShownSeconds(const std::string& out) {
-  std::smatch m;
-  if (!std::regex_search(out, m, std::regex("\nUsing ([0-9]+\\.00) sec\\. \n"))) return "missing";
-  return m[1];
+  const std::string before = "\nUsing ", after = " sec. \n";
+  const std::size_t from = out.find(before);
+  const std::size_t to = out.find(after, from);
+  if (from == std::string::npos || to == std::string::npos) return "missing";
+  const std::string seconds = out.substr(from + before.size(), to - from - before.size());
+  const std::size_t point = seconds.find(".00");
+  const bool whole = point != std::string::npos && point > 0 && point + 3 == seconds.size() &&
+                     seconds.find_first_not_of("0123456789") == point;
+  return whole ? seconds : "not whole seconds: " + seconds;
 }
 
 class PrimesProgram : public testing::TestWithParam<const char*> {
