@@ -1,0 +1,310 @@
+// The one-number report of funcvalue and the cosine table of cosinelist, run end to end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/run.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ProgramPath;
+using testing_support::RunOptions;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// A value as "%.6f" writes it.
+std::string Fixed(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
+// ---- funcvalue ----
+
+const std::string kPrompt = "please enter the number you want to compute";
+
+std::string Report(const std::string& input, const std::string& sine, const std::string& cosine,
+                   const std::string& root) {
+  return "input:\t" + input + "\nsine:\t" + sine + "\ncosine:\t" + cosine + "\nsquare root:\t" + root + "\n";
+}
+
+RunResult RunFuncvalue(const std::string& answer, RunOptions options = {}) {
+  options.input = answer;
+  return RunProgram(ProgramPath("funcvalue"), options);
+}
+
+TEST(Funcvalue, ReportsTheNumberWithItsSineCosineAndSquareRoot) {
+  struct Case {
+    const char* answer;
+    const char* input;
+    const char* sine;
+    const char* cosine;
+    const char* root;
+  } cases[] = {
+      {"2\n", "2.000000", "0.909297", "-0.416147", "1.414214"},
+      {"0\n", "0.000000", "0.000000", "1.000000", "0.000000"},
+      // The number is held in single precision before anything is computed from it.
+      {"123.456789\n", "123.456787", "-0.804405", "-0.594081", "11.111111"},
+      {"3.14159265\n", "3.141593", "-0.000000", "-1.000000", "1.772454"},
+      {"16777217\n", "16777216.000000", "-0.779564", "0.626323", "4096.000000"},
+      // Negative zero has a square root: itself.
+      {"-0\n", "-0.000000", "-0.000000", "1.000000", "-0.000000"},
+      // The answer is read the way "%f" reads it: white space before it is skipped, an exponent
+      // and a sign are taken, and whatever follows the number is left unread.
+      {" \n\t 2", "2.000000", "0.909297", "-0.416147", "1.414214"},
+      {"+0.2e1 and more", "2.000000", "0.909297", "-0.416147", "1.414214"},
+      {"2abc\n", "2.000000", "0.909297", "-0.416147", "1.414214"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const RunResult r = RunFuncvalue(c.answer);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kPrompt + Report(c.input, c.sine, c.cosine, c.root));
+  }
+}
+
+TEST(Funcvalue, ShowsNotANumberAsTheSquareRootOfANegativeNumber) {
+  // The fourth line carries the C library's own text for the not-a-number of a negative square
+  // root, whose sign differs between machines.
+  volatile double negative = -1.0;
+  const std::string nan_text = Fixed(std::sqrt(negative));
+  ASSERT_NE(nan_text.find("nan"), std::string::npos) << nan_text;
+
+  struct Case {
+    const char* answer;
+    const char* input;
+    const char* sine;
+    const char* cosine;
+  } cases[] = {
+      {"-4\n", "-4.000000", "0.756802", "-0.653644"},
+      {"-0.25\n", "-0.250000", "-0.247404", "0.968912"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const RunResult r = RunFuncvalue(c.answer);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kPrompt + Report(c.input, c.sine, c.cosine, nan_text));
+  }
+}
+
+// A number that cannot be read: the prompt stays, one line on standard error, no report.
+TEST(Funcvalue, RefusesAnAnswerThatIsNoNumber) {
+  struct Case {
+    const char* answer;
+    const char* reason;
+  } cases[] = {
+      {"", "end of input"},  {" \n\t\n", "end of input"}, {"two\n", "not a number"},
+      {"-\n", "not a number"}, {".", "not a number"},      {"x2\n", "not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const RunResult r = RunFuncvalue(c.answer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kPrompt);
+    EXPECT_EQ(r.err, std::string("funcvalue: cannot read the number: ") + c.reason + "\n");
+  }
+}
+
+TEST(Funcvalue, ReportsAClosedStandardInput) {
+  RunOptions options;
+  options.close_stdin = true;
+  const RunResult r = RunFuncvalue("", options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kPrompt);
+  EXPECT_EQ(r.err, "funcvalue: cannot read the number: Bad file descriptor\n");
+}
+
+TEST(Funcvalue, ReportsAFailedWriteOfStandardOutput) {
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  const RunResult r = RunFuncvalue("2\n", options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "funcvalue: write error: No space left on device\n");
+}
+
+// ---- cosinelist ----
+
+const std::string kAsk = "How many numbers?\t";
+const std::string kHeader = "i\tx_i\tCcos(x_i)\n";
+const std::string kFourNumbers = "0 1 3.14159265 123.456789";
+const char* const kFourRows[] = {
+    "1\t0.000000\t1.000000\n",
+    "2\t1.000000\t0.540302\n",
+    "3\t3.141593\t-1.000000\n",
+    "4\t123.456787\t-0.594081\n",
+};
+
+// The rows of the first count numbers of kFourNumbers.
+std::string FourNumberRows(std::size_t count) {
+  std::string rows;
+  for (std::size_t i = 0; i < count; ++i) rows += kFourRows[i];
+  return rows;
+}
+
+class Cosinelist : public testing::Test {
+ protected:
+  RunResult Run(const std::string& answer, RunOptions options = {}) {
+    options.input = answer;
+    options.cwd = dir.path();
+    return RunProgram(ProgramPath("cosinelist"), options);
+  }
+  void WriteInput(const std::string& content) { WriteFile(dir.File("input"), content); }
+  TempDir dir;
+};
+
+TEST_F(Cosinelist, ListsTheFirstNNumbersOfTheFileWithTheirCosines) {
+  struct Case {
+    const char* file;
+    const char* answer;
+    std::size_t rows;
+  } cases[] = {
+      {"0 1 3.14159265 123.456789", "4\n", 4},
+      // However the numbers are spread and separated, the rows are the same.
+      {"0\n1\n3.14159265\n123.456789\n", "4\n", 4},
+      {"\n\n  0\t\t1    3.14159265\r\n\v\f123.456789", "4\n", 4},
+      {"0.0e0 +1 314.159265e-2 123.456789", "4\n", 4},
+      // Only the first n numbers are read; what follows them is never looked at.
+      {"0 1 3.14159265 123.456789 5 6 7\n", "4\n", 4},
+      {"0 1 3.14159265 123.456789 not numbers at all", "4\n", 4},
+      {"0 1 3.14159265 123.456789", "2\n", 2},
+      {"0 1 3.14159265 123.456789", "1\n", 1},
+      // The count is read the way "%d" reads it: decimal only, the rest of the answer unread.
+      {"0 1 3.14159265 123.456789", " \n +3\n", 3},
+      {"0 1 3.14159265 123.456789", "03\n", 3},
+      {"0 1 3.14159265 123.456789", "2.9\n", 2},
+      {"0 1 3.14159265 123.456789", "4 numbers\n", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "file '" << c.file << "', answer '" << c.answer << "'");
+    WriteInput(c.file);
+    const RunResult r = Run(c.answer);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kAsk + kHeader + FourNumberRows(c.rows));
+  }
+}
+
+TEST_F(Cosinelist, FillsTheWholeTableOfAHundredNumbers) {
+  // Quarters are exact in single precision, so the second column is known to the last digit;
+  // the numbers past the hundredth are never read.
+  std::string file;
+  std::string rows;
+  for (int i = 0; i < 150; ++i) {
+    const double x = -10.0 + 0.25 * i;
+    file += Fixed(x) + (i % 7 == 6 ? "\n" : " ");
+    if (i < 100) rows += std::to_string(i + 1) + "\t" + Fixed(x) + "\t" + Fixed(std::cos(x)) + "\n";
+  }
+  WriteInput(file);
+  const RunResult r = Run("100\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, kAsk + kHeader + rows);
+  EXPECT_NE(r.out.find("\n100\t14.750000\t"), std::string::npos);
+}
+
+// A count of 0 or less lists nothing and needs no file at all.
+TEST_F(Cosinelist, ListsNothingForACountOfZeroOrLess) {
+  const char* answers[] = {"0\n", "-1\n", "-100\n", "-2147483648\n", "0x10\n"};
+  for (const bool with_file : {false, true}) {
+    if (with_file) WriteInput(kFourNumbers);
+    ASSERT_EQ(FileExists(dir.File("input")), with_file);
+    for (const char* answer : answers) {
+      SCOPED_TRACE(testing::Message() << (with_file ? "with" : "without") << " input, answer " << answer);
+      const RunResult r = Run(answer);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out, kAsk + kHeader);
+    }
+  }
+}
+
+// A count that cannot be used ends the dialogue before the header and before any number is read.
+TEST_F(Cosinelist, RefusesACountItCannotUse) {
+  struct Case {
+    const char* answer;
+    const char* message;
+  } cases[] = {
+      {"", "cannot read the count: end of input"},
+      {"\n \n", "cannot read the count: end of input"},
+      {"four\n", "cannot read the count: not a number"},
+      {"-\n", "cannot read the count: not a number"},
+      {"+x\n", "cannot read the count: not a number"},
+      {"2147483648\n", "cannot read the count: out of range"},
+      {"-2147483649\n", "cannot read the count: out of range"},
+      {"101\n", "cannot list 101 numbers: at most 100 fit in the table"},
+      {"2147483647\n", "cannot list 2147483647 numbers: at most 100 fit in the table"},
+  };
+  WriteInput(kFourNumbers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const RunResult r = Run(c.answer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kAsk);
+    EXPECT_EQ(r.err, std::string("cosinelist: ") + c.message + "\n");
+  }
+}
+
+// The rows before the number that could not be read stand; no row shows a value not read.
+TEST_F(Cosinelist, StopsAtTheFirstNumberTheFileDoesNotHold) {
+  struct Case {
+    const char* file;
+    const char* answer;
+    std::size_t rows;
+    const char* message;
+  } cases[] = {
+      {"", "1\n", 0, "cannot read number 1 from 'input': end of input"},
+      {"\n \t\n", "3\n", 0, "cannot read number 1 from 'input': end of input"},
+      {"0 1", "4\n", 2, "cannot read number 3 from 'input': end of input"},
+      {"0 1 3.14159265 123.456789\n\n", "100\n", 4, "cannot read number 5 from 'input': end of input"},
+      {"0 1 pi 123.456789", "4\n", 2, "cannot read number 3 from 'input': not a number"},
+      {"0 - 1", "3\n", 1, "cannot read number 2 from 'input': not a number"},
+      {"0,1", "2\n", 1, "cannot read number 2 from 'input': not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "file '" << c.file << "', answer '" << c.answer << "'");
+    WriteInput(c.file);
+    const RunResult r = Run(c.answer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kAsk + kHeader + FourNumberRows(c.rows));
+    EXPECT_EQ(r.err, std::string("cosinelist: ") + c.message + "\n");
+  }
+}
+
+// Without a readable file the dialogue still runs to the header; the first number wanted fails.
+TEST_F(Cosinelist, FailsAtTheFirstNumberWhenTheFileCannotBeRead) {
+  const RunResult missing = Run("3\n");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, kAsk + kHeader);
+  EXPECT_EQ(missing.err, "cosinelist: cannot open 'input': No such file or directory\n");
+
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("input")));
+  const RunResult directory = Run("1\n");
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.out, kAsk + kHeader);
+  EXPECT_EQ(directory.err, "cosinelist: cannot read number 1 from 'input': Is a directory\n");
+}
+
+TEST_F(Cosinelist, ReportsAFailedWriteOfStandardOutput) {
+  WriteInput(kFourNumbers);
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  for (const char* answer : {"4\n", "0\n"}) {
+    SCOPED_TRACE(answer);
+    const RunResult r = Run(answer, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "cosinelist: write error: No space left on device\n");
+  }
+}
+
+}  // namespace
