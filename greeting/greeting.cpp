@@ -1,0 +1,13 @@
+// greeting: writes the line "hello<TAB>world" three times. It reads nothing.
+#include <cstdio>
+
+#include "common/io.h"
+
+int main() {
+  constexpr const char* prog = "greeting";
+
+  for (int i = 0; i < 3; ++i) PrintOut(prog, stdout, nullptr, "hello\tworld\n");
+
+  CloseOut(prog, stdout, nullptr);
+  return 0;
+}
