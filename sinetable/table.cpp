@@ -1,0 +1,95 @@
+#include "sinetable/table.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/io.h"
+
+namespace {
+
+// "%.6f" of any double fits in 317 characters.
+constexpr std::ptrdiff_t kMaxRealLength = 317;
+
+// std::to_chars with a fixed precision of 6 gives exactly the digits, the sign of a negative
+// zero and the "inf" and "nan" spellings that "%.6f" gives, at a fraction of the cost of a
+// formatted print.
+char* PutReal(char* p, double value) {
+  *p++ = '\t';
+  return std::to_chars(p, p + kMaxRealLength, value, std::chars_format::fixed, 6).ptr;
+}
+
+}  // namespace
+
+float msin(float x) {
+  const long double wide = x;
+  const long double cube = wide * wide * wide;
+  // A division by -6, not a multiplication by -1/6: -1/6 has no exact binary form, and its
+  // rounded value would add an error of its own to the series.
+  return static_cast<float>(cube / -6.0L + wide);
+}
+
+Row ComputeRow(int32_t i, float x) {
+  const double csin = std::sin(static_cast<double>(x));
+  const float series = msin(x);
+  const double error = static_cast<double>(static_cast<long double>(csin) - static_cast<long double>(series));
+  return {i, x, csin, series, error};
+}
+
+float RegularX(int32_t i, float min, float step) {
+  return static_cast<float>(static_cast<long double>(i) * static_cast<long double>(step) +
+                            static_cast<long double>(min));
+}
+
+LastIndex FindLastIndex(float min, float max, float step) {
+  const long double quotient =
+      (static_cast<long double>(max) - static_cast<long double>(min)) / static_cast<long double>(step);
+  const double steps = std::floor(static_cast<double>(quotient));
+
+  // With finite bounds and a step that is neither zero nor not-a-number the quotient is
+  // always finite (at most about 5e83), so these are the only ways to miss a count.
+  if (!std::isfinite(steps)) {
+    if (step == 0) return {0, "the step must not be zero"};
+    if (!std::isfinite(min)) return {0, "the minimum must be a finite number"};
+    if (!std::isfinite(max)) return {0, "the maximum must be a finite number"};
+    return {0, "the step must be a number"};
+  }
+  // The largest Integer is refused as well: neither the count k + 1 nor the index of a
+  // closing row after it would fit.
+  if (steps >= 2147483647.0) return {0, "the table would have too many rows"};
+  if (steps < -2147483648.0) return {0, "the maximum lies too many steps behind the minimum"};
+  return {static_cast<int32_t>(steps), nullptr};
+}
+
+char* FormatRow(char* p, const Row& row) {
+  p = std::to_chars(p, p + 11, row.i).ptr;
+  p = PutReal(p, static_cast<double>(row.x));
+  p = PutReal(p, row.csin);
+  p = PutReal(p, static_cast<double>(row.msin));
+  p = PutReal(p, row.error);
+  *p++ = '\n';
+  return p;
+}
+
+// The rows are formatted here and handed over in large blocks: a million rows are ordinary,
+// and a formatted print per field would cost several times the computation.
+void WriteRows(const char* prog, std::FILE* out, float min, float max, float step, int32_t k) {
+  char block[1 << 16];
+  std::size_t used = 0;
+  const auto put = [&](const Row& row) {
+    if (sizeof block - used < kMaxRowLength) {
+      WriteOut(prog, out, nullptr, block, used);
+      used = 0;
+    }
+    used = static_cast<std::size_t>(FormatRow(block + used, row) - block);
+  };
+
+  float x = 0;
+  for (int32_t i = 0; i <= k; ++i) {
+    x = RegularX(i, min, step);
+    put(ComputeRow(i, x));
+  }
+  // Compared as floats, the values the table shows; an x that is not a number (an infinite
+  // step makes 0 * step one) is unequal to everything, so max still gets its row.
+  if (k >= 0 && x != max) put(ComputeRow(k + 1, max));
+  WriteOut(prog, out, nullptr, block, used);
+}

@@ -1,0 +1,214 @@
+// The dialogue and the tables of sinetable, as a user sees them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/run.h"
+
+namespace {
+
+using testing_support::ProgramPath;
+using testing_support::RunOptions;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+
+const char* const kPrompts[] = {"please enter the min value\n", "please enter the max value\n",
+                                "please enter the step value\n"};
+
+std::string AllPrompts() { return std::string(kPrompts[0]) + kPrompts[1] + kPrompts[2]; }
+
+// The whole output of a run that gets as far as the table.
+std::string Table(const std::string& settings, const std::string& rows) {
+  return AllPrompts() + "min\t\tmax\t\tstep\t\tn\t\tname\n" + settings + "i\t\tx\t\tCsin\t\tMsin\t\tError\n" + rows;
+}
+
+RunResult RunSinetable(const std::string& input, RunOptions options = {}) {
+  options.input = input;
+  return RunProgram(ProgramPath("sinetable"), options);
+}
+
+TEST(Sinetable, PrintsTheTable) {
+  struct Case {
+    const char* input;
+    std::string out;
+  } cases[] = {
+      // The steps land on max: no closing row.
+      {"0\n1\n0.25\n", Table("0.000000\t1.000000\t0.250000\t5\tDorvane\n",
+                             "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
+                             "1\t0.250000\t0.247404\t0.247396\t0.000008\n"
+                             "2\t0.500000\t0.479426\t0.479167\t0.000259\n"
+                             "3\t0.750000\t0.681639\t0.679688\t0.001951\n"
+                             "4\t1.000000\t0.841471\t0.833333\t0.008138\n")},
+      // The float step lies just above 0.1, so the last regular row is 9 and max gets row 10.
+      {"0\n1\n0.1\n", Table("0.000000\t1.000000\t0.100000\t10\tDorvane\n",
+                            "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
+                            "1\t0.100000\t0.099833\t0.099833\t0.000000\n"
+                            "2\t0.200000\t0.198669\t0.198667\t0.000003\n"
+                            "3\t0.300000\t0.295520\t0.295500\t0.000020\n"
+                            "4\t0.400000\t0.389418\t0.389333\t0.000085\n"
+                            "5\t0.500000\t0.479426\t0.479167\t0.000259\n"
+                            "6\t0.600000\t0.564642\t0.564000\t0.000642\n"
+                            "7\t0.700000\t0.644218\t0.642833\t0.001384\n"
+                            "8\t0.800000\t0.717356\t0.714667\t0.002689\n"
+                            "9\t0.900000\t0.783327\t0.778500\t0.004827\n"
+                            "10\t1.000000\t0.841471\t0.833333\t0.008138\n")},
+      {"0\n1\n0.3\n", Table("0.000000\t1.000000\t0.300000\t4\tDorvane\n",
+                            "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
+                            "1\t0.300000\t0.295520\t0.295500\t0.000020\n"
+                            "2\t0.600000\t0.564642\t0.564000\t0.000642\n"
+                            "3\t0.900000\t0.783327\t0.778500\t0.004827\n"
+                            "4\t1.000000\t0.841471\t0.833333\t0.008138\n")},
+      {"0\n3.14159\n0.5\n", Table("0.000000\t3.141590\t0.500000\t7\tDorvane\n",
+                                  "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
+                                  "1\t0.500000\t0.479426\t0.479167\t0.000259\n"
+                                  "2\t1.000000\t0.841471\t0.833333\t0.008138\n"
+                                  "3\t1.500000\t0.997495\t0.937500\t0.059995\n"
+                                  "4\t2.000000\t0.909297\t0.666667\t0.242631\n"
+                                  "5\t2.500000\t0.598472\t-0.104167\t0.702639\n"
+                                  "6\t3.000000\t0.141120\t-1.500000\t1.641120\n"
+                                  "7\t3.141590\t0.000003\t-2.026110\t2.026113\n")},
+      // A negative step walks downwards.
+      {"1\n0\n-0.25\n", Table("1.000000\t0.000000\t-0.250000\t5\tDorvane\n",
+                              "0\t1.000000\t0.841471\t0.833333\t0.008138\n"
+                              "1\t0.750000\t0.681639\t0.679688\t0.001951\n"
+                              "2\t0.500000\t0.479426\t0.479167\t0.000259\n"
+                              "3\t0.250000\t0.247404\t0.247396\t0.000008\n"
+                              "4\t0.000000\t0.000000\t0.000000\t0.000000\n")},
+      {"2\n2\n1\n", Table("2.000000\t2.000000\t1.000000\t1\tDorvane\n", "0\t2.000000\t0.909297\t0.666667\t0.242631\n")},
+      // The step points away from max: k = -4, and no row.
+      {"5\n1\n1\n", Table("5.000000\t1.000000\t1.000000\t-3\tDorvane\n", "")},
+      // k = -1: no regular row, and no closing row either.
+      {"1\n0.5\n1\n", Table("1.000000\t0.500000\t1.000000\t0\tDorvane\n", "")},
+      // The lowest k there is.
+      {"0\n-2147483648\n1\n", Table("0.000000\t-2147483648.000000\t1.000000\t-2147483647\tDorvane\n", "")},
+      // The last regular x, 1.19999993, prints like max but is not max: max gets a row of its own.
+      {"0.9\n1.2\n0.1\n", Table("0.900000\t1.200000\t0.100000\t4\tDorvane\n",
+                                "0\t0.900000\t0.783327\t0.778500\t0.004827\n"
+                                "1\t1.000000\t0.841471\t0.833333\t0.008138\n"
+                                "2\t1.100000\t0.891207\t0.878167\t0.013041\n"
+                                "3\t1.200000\t0.932039\t0.912000\t0.020039\n"
+                                "4\t1.200000\t0.932039\t0.912000\t0.020039\n")},
+      // The quotient 1 - 2^-60 becomes 1 in double precision before its floor is taken.
+      {"8.673617379884035e-19\n1\n1\n", Table("0.000000\t1.000000\t1.000000\t2\tDorvane\n",
+                                              "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
+                                              "1\t1.000000\t0.841471\t0.833333\t0.008138\n")},
+      // An infinite step: 0 times the step is not a number, which is never equal to max.
+      {"0\n1\ninf\n", Table("0.000000\t1.000000\tinf\t1\tDorvane\n",
+                            "0\t-nan\t-nan\t-nan\t-nan\n"
+                            "1\t1.000000\t0.841471\t0.833333\t0.008138\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = RunSinetable(c.input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+// The answers are read the way "%f" reads them: any white space between them, any form of a
+// real number, and whatever follows the step is left unread.
+TEST(Sinetable, ReadsTheAnswersAsFormattedReadsDo) {
+  const std::string expected = RunSinetable("0\n1\n0.25\n").out;
+  ASSERT_NE(expected.find("4\t1.000000\t0.841471"), std::string::npos);
+  for (const char* input : {"0 1 0.25", "  0\n\n\t1   0.25\n", "+0 1e0 25e-2", "0x0 0x1p0 0x1p-2", "0.0 1. .25",
+                            "0 1 0.25 and more", "0\n1\n0.25x"}) {
+    SCOPED_TRACE(input);
+    const RunResult r = RunSinetable(input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, expected);
+  }
+}
+
+// Each x comes from its own index, so a million steps of 0.001 still end at 999.999023 and
+// 1000 itself gets the closing row.
+TEST(Sinetable, PrintsAMillionRows) {
+  const RunResult r = RunSinetable("0 1000 0.001\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3 + 3 + 1000001);
+  const std::string head = Table("0.000000\t1000.000000\t0.001000\t1000000\tDorvane\n",
+                                 "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
+                                 "1\t0.001000\t0.001000\t0.001000\t-0.000000\n");
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  const std::string tail =
+      "\n999999\t999.999023\t0.826330\t-166665184.000000\t166665184.826330\n"
+      "1000000\t1000.000000\t0.826880\t-166665664.000000\t166665664.826880\n";
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+// Nothing is computed from an answer that was not read: the prompts written so far, one line
+// on standard error, exit status 1.
+TEST(Sinetable, StopsAtAnAnswerItCannotRead) {
+  struct Case {
+    const char* input;
+    int prompts;
+    const char* err;
+  } cases[] = {
+      {"", 1, "sinetable: cannot read the minimum: end of input\n"},
+      {" \n\t\n", 1, "sinetable: cannot read the minimum: end of input\n"},
+      {"zero 1 1", 1, "sinetable: cannot read the minimum: not a number\n"},
+      {"0", 2, "sinetable: cannot read the maximum: end of input\n"},
+      {"0 - 1", 2, "sinetable: cannot read the maximum: not a number\n"},
+      {"0 1", 3, "sinetable: cannot read the step: end of input\n"},
+      {"0 1 .", 3, "sinetable: cannot read the step: not a number\n"},
+      {"0 1 step", 3, "sinetable: cannot read the step: not a number\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = RunSinetable(c.input);
+    EXPECT_EQ(r.status, 1);
+    std::string prompts;
+    for (int p = 0; p < c.prompts; ++p) prompts += kPrompts[p];
+    EXPECT_EQ(r.out, prompts);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A table that cannot be counted in 32-bit Integers is refused before its first label line.
+TEST(Sinetable, RefusesATableWithoutACountOfRows) {
+  struct Case {
+    const char* input;
+    const char* err;
+  } cases[] = {
+      {"0 1 0", "sinetable: the step must not be zero\n"},
+      {"1 1 0", "sinetable: the step must not be zero\n"},
+      {"0 1 -0", "sinetable: the step must not be zero\n"},
+      {"nan 1 1", "sinetable: the minimum must be a finite number\n"},
+      {"-inf 1 1", "sinetable: the minimum must be a finite number\n"},
+      {"0 1e39 1", "sinetable: the maximum must be a finite number\n"},
+      {"0 nan 1", "sinetable: the maximum must be a finite number\n"},
+      {"0 1 nan", "sinetable: the step must be a number\n"},
+      {"0.5 2147483648 1", "sinetable: the table would have too many rows\n"},
+      {"0 1 1e-30", "sinetable: the table would have too many rows\n"},
+      {"0 -3e9 1", "sinetable: the maximum lies too many steps behind the minimum\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = RunSinetable(c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, AllPrompts());
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(Sinetable, ReportsAFailedWriteOfStandardOutput) {
+  RunOptions full;
+  full.stdout_path = "/dev/full";
+  const RunResult r = RunSinetable("0 1 0.25\n", full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "sinetable: write error: No space left on device\n");
+
+  // A reader that goes away: the table is far larger than a pipe holds.
+  RunOptions gone;
+  gone.close_stdout_early = true;
+  gone.ignore_sigpipe = true;
+  const RunResult p = RunSinetable("0 100 0.001\n", gone);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err, "sinetable: write error: Broken pipe\n");
+}
+
+}  // namespace
