@@ -41,18 +41,18 @@ float RegularX(int32_t i, float min, float step) {
 }
 
 LastIndex FindLastIndex(float min, float max, float step) {
+  // An infinite or not-a-number answer gives no table: with an infinite step every x after the
+  // first would be 0 times infinity, which is not a number.
+  if (step == 0) return {0, "the step must not be zero"};
+  if (!std::isfinite(min)) return {0, "the minimum must be a finite number"};
+  if (!std::isfinite(max)) return {0, "the maximum must be a finite number"};
+  if (!std::isfinite(step)) return {0, "the step must be a finite number"};
+
+  // With finite bounds and a finite step that is not zero the quotient is finite, at most
+  // about 5e83, so only its range is left to check.
   const long double quotient =
       (static_cast<long double>(max) - static_cast<long double>(min)) / static_cast<long double>(step);
   const double steps = std::floor(static_cast<double>(quotient));
-
-  // With finite bounds and a step that is neither zero nor not-a-number the quotient is
-  // always finite (at most about 5e83), so these are the only ways to miss a count.
-  if (!std::isfinite(steps)) {
-    if (step == 0) return {0, "the step must not be zero"};
-    if (!std::isfinite(min)) return {0, "the minimum must be a finite number"};
-    if (!std::isfinite(max)) return {0, "the maximum must be a finite number"};
-    return {0, "the step must be a number"};
-  }
   // The largest Integer is refused as well: neither the count k + 1 nor the index of a
   // closing row after it would fit.
   if (steps >= 2147483647.0) return {0, "the table would have too many rows"};
@@ -88,8 +88,8 @@ void WriteRows(const char* prog, std::FILE* out, float min, float max, float ste
     x = RegularX(i, min, step);
     put(ComputeRow(i, x));
   }
-  // Compared as floats, the values the table shows; an x that is not a number (an infinite
-  // step makes 0 * step one) is unequal to everything, so max still gets its row.
+  // Compared as floats, the values the table shows; an x that is not a number would be unequal
+  // to everything, so max would still get its row.
   if (k >= 0 && x != max) put(ComputeRow(k + 1, max));
   WriteOut(prog, out, nullptr, block, used);
 }

@@ -93,10 +93,6 @@ TEST(Sinetable, PrintsTheTable) {
       {"8.673617379884035e-19\n1\n1\n", Table("0.000000\t1.000000\t1.000000\t2\tDorvane\n",
                                               "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
                                               "1\t1.000000\t0.841471\t0.833333\t0.008138\n")},
-      // An infinite step: 0 times the step is not a number, which is never equal to max.
-      {"0\n1\ninf\n", Table("0.000000\t1.000000\tinf\t1\tDorvane\n",
-                            "0\t-nan\t-nan\t-nan\t-nan\n"
-                            "1\t1.000000\t0.841471\t0.833333\t0.008138\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -181,7 +177,8 @@ TEST(Sinetable, RefusesATableWithoutACountOfRows) {
       {"-inf 1 1", "sinetable: the minimum must be a finite number\n"},
       {"0 1e39 1", "sinetable: the maximum must be a finite number\n"},
       {"0 nan 1", "sinetable: the maximum must be a finite number\n"},
-      {"0 1 nan", "sinetable: the step must be a number\n"},
+      {"0 1 nan", "sinetable: the step must be a finite number\n"},
+      {"0 1 inf", "sinetable: the step must be a finite number\n"},
       {"0.5 2147483648 1", "sinetable: the table would have too many rows\n"},
       {"0 1 1e-30", "sinetable: the table would have too many rows\n"},
       {"0 -3e9 1", "sinetable: the maximum lies too many steps behind the minimum\n"},

@@ -183,9 +183,6 @@ TEST(FindLastIndex, IsTheFloorOfTheQuotient) {
       {0x1p-60f, 1, 1, 1},
       {0, -2147483648.0f, 1, INT32_MIN},
       {1.5f, 2147483648.0f, 1, 2147483646},
-      // An infinite step leaves a quotient of zero: one regular row.
-      {0, 1, kInf, 0},
-      {0, 1, -kInf, 0},
   };
   for (const Case& c : cases) {
     const LastIndex last = FindLastIndex(c.min, c.max, c.step);
@@ -214,7 +211,9 @@ TEST(FindLastIndex, RefusesWhatGivesNoCountOfRows) {
       {-kInf, 1, kInf, min},
       {0, kInf, 1, max},
       {0, kNaN, 1, max},
-      {0, 1, kNaN, "the step must be a number"},
+      {0, 1, kNaN, "the step must be a finite number"},
+      {0, 1, kInf, "the step must be a finite number"},
+      {0, 1, -kInf, "the step must be a finite number"},
       {0.5f, 2147483648.0f, 1, many},  // k would be the largest Integer
       {0, 2147483648.0f, 1, many},
       {0, 1, 1e-30f, many},
