@@ -1,0 +1,61 @@
+// pairfreq: asks for the name of a file to count and the name of a report, counts how often
+// each ordered pair of adjacent characters occurs in the file, leaving bytes 128 to 255 out of
+// the stream, and writes the number of distinct pairs to the report, then one line for each
+// pair that occurs: its two characters, where they are printable, and the count.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "charstats/count.h"
+#include "common/io.h"
+
+namespace {
+
+constexpr const char* kProg = "pairfreq";
+
+void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) {
+  uint64_t distinct = 0;
+  for (const uint64_t count : counts) distinct += count != 0;
+  PrintOut(kProg, report, name, "%" PRIu64 "\n", distinct);
+
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const uint64_t count = counts[static_cast<std::size_t>(first * 256 + second)];
+      if (count == 0) continue;
+      // A code that is not printable leaves its field empty; codes are never written as numbers.
+      const bool p1 = IsPrintableCode(first), p2 = IsPrintableCode(second);
+      if (p1 && p2) PrintOut(kProg, report, name, "%c\t%c\t%" PRIu64 "\n", first, second, count);
+      else if (p1) PrintOut(kProg, report, name, "%c\t\t%" PRIu64 "\n", first, count);
+      else if (p2) PrintOut(kProg, report, name, "\t%c\t%" PRIu64 "\n", second, count);
+      else PrintOut(kProg, report, name, "\t\t%" PRIu64 "\n", count);
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  const std::string input_name = AskFileName(kProg, "Read the file:", "the input file name");
+  const std::string report_name = AskFileName(kProg, "Output file:", "the output file name");
+
+  std::FILE* input = OpenOrDie(kProg, input_name, "r");
+  // Half a megabyte: too much for the stack of a program that may run with a small one.
+  const auto counts = std::make_unique<PairCounts>();
+  if (const int err = CountPairs(input, *counts); err != 0) {
+    errno = err;
+    Die(kProg, "cannot read '%s':", input_name.c_str());
+  }
+
+  // Only now is the report created or emptied: the input has been read to its end, so a
+  // report named like its input holds the counts of what the file held before.
+  std::FILE* report = OpenOrDie(kProg, report_name, "w");
+  WriteReport(report, report_name.c_str(), *counts);
+  CloseOut(kProg, report, report_name.c_str());
+  std::fclose(input);
+
+  CloseOut(kProg, stdout, nullptr);
+  return 0;
+}
