@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <memory>
 
-#include "common/io.h"
-
 namespace {
 
 // Large enough that the cost of a read call vanishes beside the counting, small enough that a
@@ -106,12 +104,4 @@ int CountPairs(std::FILE* in, PairCounts& counts) {
     }
   }
   return err;
-}
-
-std::string AskFileName(const char* prog, const char* prompt, const char* what) {
-  PrintOut(prog, stdout, nullptr, "%s\n", prompt);
-  FlushOut(prog, stdout, nullptr);
-  std::string name;
-  if (const ReadStatus s = ReadWord(stdin, name); s != ReadStatus::kOk) DieUnread(prog, what, s);
-  return name;
 }

@@ -1,11 +1,10 @@
-// The counting behind charfreq and pairfreq, and the dialogue the two hold: one pass over the
-// whole input in large blocks, with memory that does not grow with it.
+// The counting behind charfreq and pairfreq: one pass over the whole input in large blocks,
+// with memory that does not grow with it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 // How often each byte code 0 to 255 occurs, every byte under its unsigned code.
 using ByteCounts = std::array<uint64_t, 256>;
@@ -19,7 +18,3 @@ using PairCounts = std::array<uint64_t, 256 * 256>;
 // that failed; the counts are then those of a part of the input only.
 int CountBytes(std::FILE* in, ByteCounts& counts);
 int CountPairs(std::FILE* in, PairCounts& counts);
-
-// Writes prompt as a line to standard output, flushed so that it shows before the answer is
-// typed, and reads one file name; dies with "prog: cannot read WHAT: reason" when there is none.
-std::string AskFileName(const char* prog, const char* prompt, const char* what);

@@ -129,6 +129,14 @@ ReadStatus ReadWord(std::FILE* in, std::string& word) {
   return ReadStatus::kOk;
 }
 
+std::string AskFileName(const char* prog, const char* prompt, const char* what) {
+  PrintOut(prog, stdout, nullptr, "%s\n", prompt);
+  FlushOut(prog, stdout, nullptr);
+  std::string name;
+  if (const ReadStatus s = ReadWord(stdin, name); s != ReadStatus::kOk) DieUnread(prog, what, s);
+  return name;
+}
+
 std::FILE* OpenOrDie(const char* prog, const std::string& name, const char* mode) {
   std::FILE* f = nullptr;
   if (name.find('\0') == std::string::npos) f = std::fopen(name.c_str(), mode);

@@ -38,6 +38,11 @@ ReadStatus ReadReal(std::FILE* in, float& value);
 // space is skipped and the white space that ends the word stays in the input.
 ReadStatus ReadWord(std::FILE* in, std::string& word);
 
+// Writes prompt as a whole line, flushed so that it is on the screen before the answer is
+// typed, then reads a file name the way ReadWord does; dies with "prog: cannot read WHAT:
+// reason" when there is none.
+std::string AskFileName(const char* prog, const char* prompt, const char* what);
+
 // The printable code rule of the reports: codes 32 to 254 are written as the byte itself;
 // 0 to 31 and 255 never are.
 constexpr bool IsPrintableCode(int code) { return code >= 32 && code <= 254; }

@@ -34,10 +34,7 @@ int main() {
   const std::time_t end = std::time(nullptr);
 
   PrintOut(prog, stdout, nullptr, "Using %.2lf sec. \n", std::difftime(end, start));
-  PrintOut(prog, stdout, nullptr, "Enter the filename:\n");
-  FlushOut(prog, stdout, nullptr);
-  std::string name;
-  if (const ReadStatus s = ReadWord(stdin, name); s != ReadStatus::kOk) DieUnread(prog, "the file name", s);
+  const std::string name = AskFileName(prog, "Enter the filename:", "the file name");
 
   std::FILE* file = OpenOrDie(prog, name, "w");
   WritePrimeList(prog, file, name.c_str(), table, n);
