@@ -26,14 +26,16 @@ void WriteReport(std::FILE* report, const char* name, const ByteCounts& counts) 
 }  // namespace
 
 int main() {
+  StartProgram(kProg);
   const std::string input_name = AskFileName(kProg, "Read the file:", "the input file name");
   const std::string report_name = AskFileName(kProg, "Output file:", "the output file name");
 
   std::FILE* input = OpenOrDie(kProg, input_name, "r");
   ByteCounts counts;
   if (const int err = CountBytes(input, counts); err != 0) {
+    // Without memory for the count the input was not at fault.
     errno = err;
-    Die(kProg, "cannot read '%s':", input_name.c_str());
+    Die(kProg, err == ENOMEM ? "cannot count '%s':" : "cannot read '%s':", QuoteName(input_name).text);
   }
 
   // Only now is the report created or emptied: the input has been read to its end, so a

@@ -38,6 +38,7 @@ void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) 
 }  // namespace
 
 int main() {
+  StartProgram(kProg);
   const std::string input_name = AskFileName(kProg, "Read the file:", "the input file name");
   const std::string report_name = AskFileName(kProg, "Output file:", "the output file name");
 
@@ -45,8 +46,9 @@ int main() {
   // Half a megabyte: too much for the stack of a program that may run with a small one.
   const auto counts = std::make_unique<PairCounts>();
   if (const int err = CountPairs(input, *counts); err != 0) {
+    // Without memory for the count the input was not at fault.
     errno = err;
-    Die(kProg, "cannot read '%s':", input_name.c_str());
+    Die(kProg, err == ENOMEM ? "cannot count '%s':" : "cannot read '%s':", QuoteName(input_name).text);
   }
 
   // Only now is the report created or emptied: the input has been read to its end, so a

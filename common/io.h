@@ -1,11 +1,25 @@
-// The small library every program shares: the exit with a message, the checked reads of the
-// dialogue's answers and the checked writes and closes of what the programs produce.
+// The small library every program shares: the start of a run, the exit with a message, the
+// checked reads of the dialogue's answers, the names of files and the checked writes and closes
+// of what the programs produce.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+// ---- The start of a run (io.cpp) ----
+
+// Called first thing in main. Makes sure descriptors 0, 1 and 2 are open: a closed one is
+// filled with /dev/null opened the wrong way round (write-only for 0, read-only for 1 and 2),
+// so that every use of it still fails with "Bad file descriptor" and no file the program opens
+// can take its place. From then on an allocation by operator new that fails ends the program
+// with "prog: Cannot allocate memory" and exit status 1 instead of an exception.
+void StartProgram(const char* prog);
+
+// ---- Failures (io.cpp) ----
 
 // Writes "prog: message" and a newline to standard error and exits with status 1. A message
 // that ends in ':' is followed by a blank and the text of the current errno. Whatever
@@ -18,11 +32,17 @@ enum class ReadStatus {
   kEnd,         // the input ended before the answer began
   kMalformed,   // the answer is not of the expected form
   kOutOfRange,  // a number that does not fit the type it is read into
-  kError,       // the system reported a read error (errno holds it)
+  kError,       // the system reported a read error, or the answer cannot be held (errno says which)
 };
 
 // Dies with "prog: cannot read WHAT: REASON" for a read that did not end in kOk.
 [[noreturn]] void DieUnread(const char* prog, const char* what, ReadStatus status);
+
+// ---- Reading answers (read.cpp) ----
+//
+// Each read leaves the stream as the C library's formatted read of the same conversion would:
+// the same characters consumed, the one that ended the answer pushed back. A read that meets a
+// read error of the stream is kError, whatever it had taken by then.
 
 // Reads a 32-bit signed integer the way "%i" (any_base) or "%d" reads one: optional white
 // space, an optional sign, then digits; with any_base a leading 0 makes the number octal and
@@ -31,16 +51,40 @@ enum class ReadStatus {
 // never a wrapped value.
 ReadStatus ReadInteger(std::FILE* in, bool any_base, int32_t& value);
 
-// Reads a single-precision real the way "%f" reads one.
+// Reads a single-precision real the way "%f" reads one: optional white space, an optional
+// sign, then decimal digits with an optional point and exponent, a hexadecimal constant after
+// 0x or 0X with an optional binary exponent, or the words inf, infinity or nan in any case. The
+// value is the correctly rounded one strtof gives for the text, however long the text is; the
+// read holds a fixed amount of it. A number too large for single precision is kOutOfRange
+// (the words inf and infinity are not); one too small is rounded to a subnormal or to zero.
 ReadStatus ReadReal(std::FILE* in, float& value);
 
 // Reads one whitespace-delimited word, of any length, the way "%s" reads one: leading white
 // space is skipped and the white space that ends the word stays in the input.
 ReadStatus ReadWord(std::FILE* in, std::string& word);
 
+// The longest file name the system accepts: PATH_MAX counts the name's terminating zero byte.
+inline constexpr std::size_t kMaxNameLength = PATH_MAX - 1;
+
+// Reads a file name the way ReadWord reads a word, but no further than a name the system could
+// open: when the word reaches PATH_MAX bytes the read stops there and is kError with errno
+// ENAMETOOLONG.
+ReadStatus ReadFileName(std::FILE* in, std::string& name);
+
+// ---- Names (names.cpp) ----
+
+// A name as messages show it: bytes that print as themselves (printable ASCII and valid UTF-8
+// for characters that are not control characters) stand as they are; every other byte is
+// written as a backslash and three octal digits (\033, \177, \377), so that no message can
+// drive the terminal. A name longer than any file name the system accepts ends in "...".
+struct QuotedName {
+  char text[4 * kMaxNameLength + 4];
+};
+QuotedName QuoteName(std::string_view name);
+
 // Writes prompt as a whole line, flushed so that it is on the screen before the answer is
-// typed, then reads a file name the way ReadWord does; dies with "prog: cannot read WHAT:
-// reason" when there is none.
+// typed, then reads a file name with ReadFileName; dies with "prog: cannot read WHAT: reason"
+// when there is none.
 std::string AskFileName(const char* prog, const char* prompt, const char* what);
 
 // The printable code rule of the reports: codes 32 to 254 are written as the byte itself;
@@ -48,9 +92,11 @@ std::string AskFileName(const char* prog, const char* prompt, const char* what);
 constexpr bool IsPrintableCode(int code) { return code >= 32 && code <= 254; }
 
 // Opens the file of that name with mode "r" or "w", or dies with "prog: cannot open 'name':
-// reason" ("cannot create" for "w"). A name holding a zero byte is refused, as the system
-// would take only the part before it.
+// reason" ("cannot create" for "w"). A name holding a zero byte is refused with the reason
+// "the name holds a zero byte", as the system would take only the part before it.
 std::FILE* OpenOrDie(const char* prog, const std::string& name, const char* mode);
+
+// ---- Writing output (io.cpp) ----
 
 // Checked output. name is the file's name, or nullptr for standard output; it only shapes the
 // message ("prog: cannot write 'name': reason", or "prog: write error: reason").
@@ -60,5 +106,6 @@ void PrintOut(const char* prog, std::FILE* out, const char* name, const char* fm
 // Pushes everything buffered to the system; used before each read so that a prompt is on the
 // screen before its answer is typed.
 void FlushOut(const char* prog, std::FILE* out, const char* name);
-// Flushes and closes, and dies if either, or any write before them, failed.
+// Flushes and closes, and dies if either, or any write before them, failed. After standard
+// output has been closed here, nothing touches it again, the message of a failure included.
 void CloseOut(const char* prog, std::FILE* out, const char* name);

@@ -30,6 +30,7 @@ constexpr int32_t kMaxNumbers = 100;
 }  // namespace
 
 int main() {
+  StartProgram(kProg);
   // The file is opened before the dialogue, but a failed open is reported only when the first
   // number is wanted: a count of 0 or less never needs the file.
   errno = 0;

@@ -7,6 +7,7 @@
 
 int main() {
   constexpr const char* prog = "funcvalue";
+  StartProgram(prog);
 
   // The answer is typed on the prompt's own line, so the prompt ends without a newline.
   PrintOut(prog, stdout, nullptr, "please enter the number you want to compute");

@@ -5,6 +5,7 @@
 
 int main() {
   constexpr const char* prog = "greeting";
+  StartProgram(prog);
 
   for (int i = 0; i < 3; ++i) PrintOut(prog, stdout, nullptr, "hello\tworld\n");
 

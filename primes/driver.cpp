@@ -13,6 +13,7 @@
 
 int main() {
   constexpr const char* prog = PROGRAM_NAME;
+  StartProgram(prog);
 
   PrintOut(prog, stdout, nullptr, "an integer n\n");
   FlushOut(prog, stdout, nullptr);

@@ -24,6 +24,7 @@ float Ask(const char* prompt, const char* what) {
 }  // namespace
 
 int main() {
+  StartProgram(kProg);
   const float min = Ask("please enter the min value", "the minimum");
   const float max = Ask("please enter the max value", "the maximum");
   const float step = Ask("please enter the step value", "the step");

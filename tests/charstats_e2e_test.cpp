@@ -176,6 +176,33 @@ TEST_P(BothPrograms, TakeTheNamesFromOneLineAndNamesOfAnyLength) {
   EXPECT_EQ(ReadFile(dir.File(long_out)), Prog() == "charfreq" ? "97\ta\t2\n" : "1\na\ta\t1\n");
 }
 
+// The longest names the system opens, 4095 bytes, are taken whole.
+TEST_P(BothPrograms, TakeTheLongestNamesTheSystemOpens) {
+  const auto longest = [](const std::string& file) {
+    std::string name = ".";
+    name.append(4095 - 1 - file.size(), '/');
+    return name + file;
+  };
+  WriteFile(dir.File("in"), "aa");
+  ASSERT_EQ(longest("in").size(), 4095u);
+  const RunResult r = Run(longest("in") + " " + longest("out") + "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(dir.File("out")), Prog() == "charfreq" ? "97\ta\t2\n" : "1\na\ta\t1\n");
+}
+
+// With standard error closed the input must not take its place: a report named after standard
+// error would otherwise overwrite the input.
+TEST_P(BothPrograms, NeverLetTheInputTakeThePlaceOfStandardError) {
+  WriteFile(dir.File("in"), "abc");
+  RunOptions options;
+  options.close_stderr = true;
+  const RunResult r = Run("in /dev/stderr\n", options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kDialogue);
+  EXPECT_EQ(ReadFile(dir.File("in")), "abc");
+}
+
 TEST_P(BothPrograms, EmptyAnExistingReport) {
   WriteFile(dir.File("in"), "");
   WriteFile(dir.File("out"), std::string(5000, 'x'));
@@ -190,7 +217,7 @@ TEST_P(BothPrograms, FailWithoutTouchingAFile) {
   WriteFile(dir.File("old"), "an earlier report\n");
   const auto before = Listing();
   struct Failure {
-    const char* answers;
+    std::string answers;
     const char* out;
     const char* message;
   } failures[] = {
@@ -204,6 +231,17 @@ TEST_P(BothPrograms, FailWithoutTouchingAFile) {
       {". old\n", kDialogue, "cannot read '.': Is a directory"},
       {"in nodir/out\n", kDialogue, "cannot create 'nodir/out': No such file or directory"},
       {"in .\n", kDialogue, "cannot create '.': Is a directory"},
+      // The system would take a name only up to its zero byte, and open another file.
+      {Bytes("in\0.txt out\n"), kDialogue, "cannot open 'in\\000.txt': the name holds a zero byte"},
+      {Bytes("in \0old\n"), kDialogue, "cannot create '\\000old': the name holds a zero byte"},
+      // A name is shown so that it cannot drive the terminal; printable UTF-8 stays as it is.
+      {"\033[2Jgone out\n", kDialogue, "cannot open '\\033[2Jgone': No such file or directory"},
+      {"in nodir/\xff\x7f\n", kDialogue, "cannot create 'nodir/\\377\\177': No such file or directory"},
+      {"caf\xc3\xa9 out\n", kDialogue, "cannot open 'caf\xc3\xa9': No such file or directory"},
+      // A name the system cannot open, however long, is not read to its end.
+      {std::string(1 << 20, '\0'), "Read the file:\n", "cannot read the input file name: File name too long"},
+      {std::string(4096, 'i'), "Read the file:\n", "cannot read the input file name: File name too long"},
+      {"in " + std::string(4096, 'o'), kDialogue, "cannot read the output file name: File name too long"},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.answers);

@@ -114,6 +114,44 @@ TEST(Funcvalue, RefusesAnAnswerThatIsNoNumber) {
   }
 }
 
+// A number beyond single precision is refused like a count beyond 32 bits, however it is
+// written.
+TEST(Funcvalue, RefusesANumberBeyondSinglePrecision) {
+  for (const char* answer : {"1e39\n", "-1e39\n", "0x1p128\n", "340282356779733661637539395458142568448\n"}) {
+    SCOPED_TRACE(answer);
+    const RunResult r = RunFuncvalue(answer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kPrompt);
+    EXPECT_EQ(r.err, "funcvalue: cannot read the number: out of range\n");
+  }
+}
+
+// The words inf, infinity and nan are numbers of their own, reported with the C library's
+// texts; a number too small for single precision is rounded to zero or a subnormal and reported.
+TEST(Funcvalue, TakesTheWordsInfAndNanAndRoundsWhatUnderflows) {
+  const double inf = INFINITY;
+  volatile double quiet = NAN;
+  const double nan = quiet;
+  struct Case {
+    const char* answer;
+    std::string report;
+  } cases[] = {
+      {"inf\n", Report("inf", Fixed(std::sin(inf)), Fixed(std::cos(inf)), "inf")},
+      {"-Infinity\n", Report("-inf", Fixed(std::sin(-inf)), Fixed(std::cos(-inf)), Fixed(std::sqrt(-inf)))},
+      {"nan\n", Report(Fixed(nan), Fixed(std::sin(nan)), Fixed(std::cos(nan)), Fixed(std::sqrt(nan)))},
+      {"1e-50\n", Report("0.000000", "0.000000", "1.000000", "0.000000")},
+      {"-1e-50\n", Report("-0.000000", "-0.000000", "1.000000", "-0.000000")},
+      {"1e-45\n", Report("0.000000", "0.000000", "1.000000", "0.000000")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const RunResult r = RunFuncvalue(c.answer);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kPrompt + c.report);
+  }
+}
+
 TEST(Funcvalue, ReportsAClosedStandardInput) {
   RunOptions options;
   options.close_stdin = true;
@@ -269,6 +307,8 @@ TEST_F(Cosinelist, StopsAtTheFirstNumberTheFileDoesNotHold) {
       {"0 1 pi 123.456789", "4\n", 2, "cannot read number 3 from 'input': not a number"},
       {"0 - 1", "3\n", 1, "cannot read number 2 from 'input': not a number"},
       {"0,1", "2\n", 1, "cannot read number 2 from 'input': not a number"},
+      {"0 1e39 1", "3\n", 1, "cannot read number 2 from 'input': out of range"},
+      {"0 1 -0x1p200", "4\n", 2, "cannot read number 3 from 'input': out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "file '" << c.file << "', answer '" << c.answer << "'");
@@ -278,6 +318,28 @@ TEST_F(Cosinelist, StopsAtTheFirstNumberTheFileDoesNotHold) {
     EXPECT_EQ(r.out, kAsk + kHeader + FourNumberRows(c.rows));
     EXPECT_EQ(r.err, std::string("cosinelist: ") + c.message + "\n");
   }
+}
+
+// The words inf and nan are numbers as "%f" reads them, and an underflow is a rounding.
+TEST_F(Cosinelist, ListsInfinityNotANumberAndWhatUnderflows) {
+  const double inf = INFINITY;
+  WriteInput("inf -nan -1e-50");
+  const RunResult r = Run("3\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, kAsk + kHeader + "1\tinf\t" + Fixed(std::cos(inf)) + "\n2\t" + Fixed(-static_cast<double>(NAN)) +
+                       "\t" + Fixed(std::cos(-static_cast<double>(NAN))) + "\n3\t-0.000000\t1.000000\n");
+}
+
+// The file is opened before the count is read, but never in the place of standard input.
+TEST_F(Cosinelist, ReportsAClosedStandardInputThoughTheFileIsThere) {
+  WriteInput("3 1 2 0.5 0.25\n");
+  RunOptions options;
+  options.close_stdin = true;
+  const RunResult r = Run("", options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kAsk);
+  EXPECT_EQ(r.err, "cosinelist: cannot read the count: Bad file descriptor\n");
 }
 
 // Without a readable file the dialogue still runs to the header; the first number wanted fails.

@@ -143,6 +143,35 @@ TEST_P(PrimesProgram, FailsWhenTheNameIsMissingOrTheFileCannotBeMade) {
   EXPECT_EQ(directory.err, Prog() + ": cannot create '.': Is a directory\n");
 }
 
+// The longest name the system opens, 4095 bytes, is taken whole; a longer one, which no system
+// call would take, is not read to its end, nor is a name that holds a zero byte opened as the
+// part before it.
+TEST_P(PrimesProgram, TakesEveryNameTheSystemCanOpenAndNoOther) {
+  const std::string longest = "." + std::string(4095 - 3, '/') + "pl";
+  const RunResult fits = RunIn("3 " + longest + "\n");
+  EXPECT_EQ(fits.status, 0);
+  EXPECT_EQ(fits.err, "");
+  EXPECT_EQ(ReadFile(dir.File("pl")), "2\n3\n5\n");
+
+  struct Case {
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"5 " + std::string(1 << 20, '\0'), "cannot read the file name: File name too long"},
+      {"5 " + std::string(4096, 'p'), "cannot read the file name: File name too long"},
+      {std::string("5 \0p", 4), "cannot create '\\000p': the name holds a zero byte"},
+      {std::string("5 p\0", 4), "cannot create 'p\\000': the name holds a zero byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const RunResult r = RunIn(c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, Dialogue("5", ShownSeconds(r.out)));
+    EXPECT_EQ(r.err, Prog() + ": " + c.message + "\n");
+    EXPECT_FALSE(FileExists(dir.File("p")));
+  }
+}
+
 TEST_P(PrimesProgram, ReportsAFailedWriteOfTheFile) {
   const RunResult r = RunIn("1000 /dev/full\n");
   EXPECT_EQ(r.status, 1);

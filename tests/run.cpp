@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,12 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       dup2(out_pipe[1], 1);
     }
     dup2(err_pipe[1], 2);
+    if (options.close_stdout) close(1);
+    if (options.close_stderr) close(2);
+    if (options.address_space_limit != 0) {
+      const rlimit limit = {options.address_space_limit, options.address_space_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -119,6 +126,20 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   else if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
   return result;
+}
+
+bool AllocationFailuresAreTestable() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
 }
 
 TempDir::TempDir() {

@@ -1,6 +1,7 @@
 // Runs a built program as a user would, in a folder of its own, and captures what it did.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace testing_support {
@@ -12,6 +13,9 @@ struct RunOptions {
   bool ignore_sigpipe = false;  // start the program with SIGPIPE ignored
   bool close_stdout_early = false;  // the reading end of standard output is closed at once
   std::string cwd;            // working directory; the current one when empty
+  bool close_stdout = false;  // start the program with standard output closed
+  bool close_stderr = false;  // start the program with standard error closed
+  std::size_t address_space_limit = 0;  // when set, the program's RLIMIT_AS in bytes
 };
 
 struct RunResult {
@@ -24,6 +28,11 @@ struct RunResult {
 std::string ProgramPath(const std::string& name);
 
 RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+// Whether an allocation that fails reaches the handling of the code that asked for it, and a
+// limit on the address space makes a program's own allocations fail: not under AddressSanitizer,
+// whose allocator reports a failure itself and whose shadow memory alone passes any useful limit.
+bool AllocationFailuresAreTestable();
 
 // A fresh folder under the system's temporary directory, removed with all it holds when the
 // object goes.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 
 #include "tests/run.h"
@@ -152,6 +153,10 @@ TEST(Sinetable, StopsAtAnAnswerItCannotRead) {
       {"0 1", 3, "sinetable: cannot read the step: end of input\n"},
       {"0 1 .", 3, "sinetable: cannot read the step: not a number\n"},
       {"0 1 step", 3, "sinetable: cannot read the step: not a number\n"},
+      // A number beyond single precision is out of range, not a table to refuse.
+      {"1e39 1 1", 1, "sinetable: cannot read the minimum: out of range\n"},
+      {"0 1e39 1", 2, "sinetable: cannot read the maximum: out of range\n"},
+      {"0 1 -0x1p128", 3, "sinetable: cannot read the step: out of range\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -175,7 +180,7 @@ TEST(Sinetable, RefusesATableWithoutACountOfRows) {
       {"0 1 -0", "sinetable: the step must not be zero\n"},
       {"nan 1 1", "sinetable: the minimum must be a finite number\n"},
       {"-inf 1 1", "sinetable: the minimum must be a finite number\n"},
-      {"0 1e39 1", "sinetable: the maximum must be a finite number\n"},
+      {"0 infinity 1", "sinetable: the maximum must be a finite number\n"},
       {"0 nan 1", "sinetable: the maximum must be a finite number\n"},
       {"0 1 nan", "sinetable: the step must be a finite number\n"},
       {"0 1 inf", "sinetable: the step must be a finite number\n"},
@@ -206,6 +211,16 @@ TEST(Sinetable, ReportsAFailedWriteOfStandardOutput) {
   const RunResult p = RunSinetable("0 100 0.001\n", gone);
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.err, "sinetable: write error: Broken pipe\n");
+}
+
+// With SIGPIPE as it normally is, a reader that goes away ends the program by the signal, as it
+// ends every tool in a pipeline.
+TEST(Sinetable, EndsBySigpipeWhenTheReaderGoesAway) {
+  RunOptions gone;
+  gone.close_stdout_early = true;
+  const RunResult r = RunSinetable("0 100 0.001\n", gone);
+  EXPECT_EQ(r.status, 128 + SIGPIPE);
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
