@@ -1,7 +1,9 @@
 // The counting kernels of charfreq and pairfreq. They give the counts of their plain twins:
-// - every byte, and every pair, is counted exactly once, at its own index in one of the
-//   sub-tables, and a total is the sum of its index over all of them, so which sub-table took
-//   a count does not change any total;
+// - every byte is counted exactly once, alone or as one of the two bytes of an index, and the
+//   flush adds a counter to the total of each of the bytes it stands for;
+// - every pair is counted exactly once, at its own index in one of the sub-tables, and a total
+//   is the sum of its index over all of them, so which sub-table took a count does not change
+//   any total;
 // - no 32-bit counter wraps: each grows by at most one per byte counted since the last flush,
 //   and a flush comes after at most flush_every <= 2^31 - 1 bytes;
 // - the pair kernel sees only characters below 128, the order of the input kept, and carries
@@ -14,19 +16,19 @@
 
 namespace {
 
-// Sixteen bytes a round from two 64-bit loads, each of their bytes into its own sub-table.
-// Which byte of a word lands in which sub-table depends on the byte order of the machine,
-// which does not matter: only the sums over the sub-tables are kept.
+// Sixteen bytes a round from two 64-bit loads, as eight 16-bit indices. Which two bytes form
+// an index and in which order depends on the byte order of the machine, which does not
+// matter: a counter adds to the totals of both its bytes.
 void CountBytesRun(ByteTally& tally, const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     uint64_t a, b;
     std::memcpy(&a, p + i, 8);
     std::memcpy(&b, p + i + 8, 8);
-    for (unsigned k = 0; k < kSubTables; ++k) ++tally.sub[k][(a >> (8 * k)) & 0xff];
-    for (unsigned k = 0; k < kSubTables; ++k) ++tally.sub[k][(b >> (8 * k)) & 0xff];
+    for (unsigned k = 0; k < 4; ++k) ++tally.duos[(a >> (16 * k)) & 0xffff];
+    for (unsigned k = 0; k < 4; ++k) ++tally.duos[(b >> (16 * k)) & 0xffff];
   }
-  for (; i < n; ++i) ++tally.sub[i % kSubTables][p[i]];
+  for (; i < n; ++i) ++tally.single[p[i]];
 }
 
 // The 64-bit word of the eight bytes from p, the first of them in its lowest byte, whatever
@@ -77,11 +79,14 @@ void TallyBytes(ByteTally& tally, const unsigned char* p, std::size_t n) {
 }
 
 void FlushBytes(ByteTally& tally) {
+  for (std::size_t index = 0; index < kByteDuos; ++index) {
+    tally.total[index & 0xff] += tally.duos[index];
+    tally.total[index >> 8] += tally.duos[index];
+    tally.duos[index] = 0;
+  }
   for (std::size_t code = 0; code < 256; ++code) {
-    for (auto& sub : tally.sub) {
-      tally.total[code] += sub[code];
-      sub[code] = 0;
-    }
+    tally.total[code] += tally.single[code];
+    tally.single[code] = 0;
   }
   tally.since_flush = 0;
 }

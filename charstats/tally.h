@@ -20,22 +20,28 @@ void TallyPairsPlain(PairCounts& counts, int& previous, const unsigned char* p, 
 // interval small to reach the flush points without gigabytes of input.
 inline constexpr uint64_t kFlushEvery = (uint64_t{1} << 31) - 1;
 
-// Consecutive bytes go to different sub-tables, so that a run of one byte does not make every
-// increment wait for the one before it to be stored. The pair tables are far larger, and fewer
-// of them keep more of what text uses in the cache.
-inline constexpr std::size_t kSubTables = 8;
+// The bytes are counted two at a time: the 16 bits of two neighbouring bytes are one index of
+// a table of 65,536 counters, and each of its counters adds to the totals of both its bytes.
+// That halves the stores, which bound the counting, and a run of one byte waits on no store
+// more than a run of two. A byte left over at the end of a piece counts alone.
+inline constexpr std::size_t kByteDuos = 256 * 256;
+
+// The pair tables are far larger: a pair of characters goes to one of four sub-tables in turn,
+// so that a run of one pair does not make every increment wait for the one before it to be
+// stored, and four are few enough to keep what text uses in the cache.
 inline constexpr std::size_t kPairSubTables = 4;
 
-// Each sub-table is a few cache lines longer than its counters need. Tables of a round power
-// of two would put the counters of one index at the same offset in every page, where the
+// Each pair sub-table is a few cache lines longer than its counters need. Tables of a round
+// power of two would put the counters of one index at the same offset in every page, where the
 // processor takes a load from one table for one that depends on the store just made to
 // another: that alone makes the pair count three times slower.
-inline constexpr std::size_t kPad = 16;
 inline constexpr std::size_t kPairPad = 48;
 
-// Value-initialise a tally (ByteTally{}, new ByteTally()) to start from zero.
+// A tally starts from zero when it is value-initialised (new ByteTally(), new PairTally()).
+// flush_every may be set to anything from 1 to kFlushEvery before the first byte is counted.
 struct ByteTally {
-  alignas(64) uint32_t sub[kSubTables][256 + kPad];
+  alignas(64) uint32_t duos[kByteDuos];  // the bytes (low, high) at low + 256 * high
+  uint32_t single[256];
   ByteCounts total;
   uint64_t since_flush = 0;
   uint64_t flush_every = kFlushEvery;

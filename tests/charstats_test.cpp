@@ -279,7 +279,8 @@ TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
           counted += n;
           ASSERT_EQ(tally->since_flush, counted % interval);
           ASSERT_EQ(Sum(tally->total.data(), 256), counted - counted % interval);
-          for (const auto& sub : tally->sub) ASSERT_LE(Largest(sub), tally->since_flush);
+          ASSERT_LE(Largest(tally->duos), tally->since_flush);
+          ASSERT_LE(Largest(tally->single), tally->since_flush);
         });
         FlushBytes(*tally);
         EXPECT_EQ(tally->total, PlainBytes(input.data));
