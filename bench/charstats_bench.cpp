@@ -1,24 +1,27 @@
-// The counting of charfreq and pairfreq over a 256 MiB file in the page cache, against two
-// baselines measured in the same run: one formatted one-byte read per byte, which is how the
-// counting reads when written the obvious way with the C library, and a plain loop over
-// blocks of the same size into one table.
+// The counting of charfreq and pairfreq over 256 MiB files in the page cache, and whole runs of
+// both programs, each against its plain baseline measured in the same run: a read(2) loop into
+// a page-aligned block, with four tables of 64-bit counters for the bytes and one branch per
+// byte for the pairs, written without any of the code under test.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "bench/compare.h"
+#include "bench/program.h"
 #include "charstats/count.h"
 
 namespace {
 
 constexpr std::size_t kFileSize = std::size_t{256} << 20;
-constexpr std::size_t kBlockSize = 256 * 1024;
 
 // Text of words, blanks, punctuation and line ends, with now and then a two-byte UTF-8 letter:
 // the input that pairfreq is meant for.
@@ -52,33 +55,20 @@ std::string MakeText(std::size_t size) {
   return text;
 }
 
-// A file that lives for the whole run of the benchmarks and is removed when it ends.
-struct BenchFile {
-  BenchFile(const std::string& file_path, const std::string& content) : path(file_path) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f || std::fwrite(content.data(), 1, content.size(), f) != content.size() || std::fclose(f) != 0)
-      throw std::runtime_error("cannot write " + path);
-  }
-  ~BenchFile() { std::remove(path.c_str()); }
-  BenchFile(const BenchFile&) = delete;
-  BenchFile& operator=(const BenchFile&) = delete;
-  std::string path;
-};
-
 const std::string& TextFile() {
-  static const BenchFile file("/tmp/smalltools-bench-charstats-text", MakeText(kFileSize));
-  return file.path;
+  static const std::string path = WriteBenchFile("text", MakeText(kFileSize));
+  return path;
 }
 
 // A run of one byte value: every increment lands on the same counter.
 const std::string& ZeroFile() {
-  static const BenchFile file("/tmp/smalltools-bench-charstats-zeros", std::string(kFileSize, '\0'));
-  return file.path;
+  static const std::string path = WriteBenchFile("zeros", std::string(kFileSize, '\0'));
+  return path;
 }
 
 // Bytes of every value alike: half of them are dropped from the pair stream, at random.
 const std::string& RandomFile() {
-  static const BenchFile file("/tmp/smalltools-bench-charstats-random", [] {
+  static const std::string path = WriteBenchFile("random", [] {
     std::mt19937_64 rng(2026);
     std::string bytes(kFileSize, '\0');
     for (std::size_t i = 0; i < bytes.size(); i += 8) {
@@ -87,96 +77,135 @@ const std::string& RandomFile() {
     }
     return bytes;
   }());
-  return file.path;
+  return path;
 }
 
-std::FILE* Open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) throw std::runtime_error("cannot open " + path);
-  return f;
-}
+// The plain baselines.
 
-void FormattedBytes(std::FILE* in, ByteCounts& counts) {
-  counts.fill(0);
-  char c;
-  while (std::fscanf(in, "%c", &c) == 1) ++counts[static_cast<unsigned char>(c)];
-}
+constexpr std::size_t kPlainBlock = 128 * 1024;
 
-void FormattedPairs(std::FILE* in, PairCounts& counts) {
-  counts.fill(0);
-  int previous = -1;
-  char c;
-  while (std::fscanf(in, "%c", &c) == 1) {
-    const int code = static_cast<unsigned char>(c);
-    if (code >= 128) continue;
-    if (previous >= 0) ++counts[static_cast<std::size_t>(previous * 256 + code)];
-    previous = code;
+struct PlainInput {
+  explicit PlainInput(const std::string& path)
+      : fd(open(path.c_str(), O_RDONLY)), buf(static_cast<unsigned char*>(std::aligned_alloc(4096, kPlainBlock))) {
+    if (fd < 0 || !buf) throw std::runtime_error("cannot read " + path);
   }
+  ~PlainInput() {
+    close(fd);
+    std::free(buf);
+  }
+  PlainInput(const PlainInput&) = delete;
+  PlainInput& operator=(const PlainInput&) = delete;
+  // The next block, or 0 at the end of the input.
+  std::size_t Read() {
+    const ssize_t got = read(fd, buf, kPlainBlock);
+    if (got < 0) throw std::runtime_error("read error");
+    return static_cast<std::size_t>(got);
+  }
+  int fd;
+  unsigned char* buf;
+};
+
+void PlainBytes(const std::string& path, ByteCounts& counts) {
+  PlainInput in(path);
+  uint64_t count[4][256] = {};
+  for (std::size_t n; (n = in.Read()) > 0;) {
+    const unsigned char* buf = in.buf;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      ++count[0][buf[i]];
+      ++count[1][buf[i + 1]];
+      ++count[2][buf[i + 2]];
+      ++count[3][buf[i + 3]];
+    }
+    for (; i < n; ++i) ++count[0][buf[i]];
+  }
+  for (std::size_t code = 0; code < 256; ++code)
+    counts[code] = count[0][code] + count[1][code] + count[2][code] + count[3][code];
 }
 
-void BlockBytes(std::FILE* in, ByteCounts& counts) {
-  counts.fill(0);
-  std::vector<unsigned char> block(kBlockSize);
-  for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
-    for (std::size_t i = 0; i < n; ++i) ++counts[block[i]];
-}
-
-void BlockPairs(std::FILE* in, PairCounts& counts) {
-  counts.fill(0);
-  std::vector<unsigned char> block(kBlockSize);
-  int previous = -1;
-  for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in)) > 0;) {
+void PlainPairs(const std::string& path, PairCounts& counts) {
+  PlainInput in(path);
+  static uint64_t count[129][128];  // row 128: no previous character yet
+  std::memset(count, 0, sizeof count);
+  unsigned previous = 128;
+  for (std::size_t n; (n = in.Read()) > 0;) {
     for (std::size_t i = 0; i < n; ++i) {
-      const int code = block[i];
-      if (code >= 128) continue;
-      if (previous >= 0) ++counts[static_cast<std::size_t>(previous * 256 + code)];
-      previous = code;
+      const unsigned c = in.buf[i];
+      if (c < 128) {
+        ++count[previous][c];
+        previous = c;
+      }
     }
   }
+  counts.fill(0);
+  for (std::size_t first = 0; first < 128; ++first)
+    for (std::size_t second = 0; second < 128; ++second) counts[first * 256 + second] = count[first][second];
 }
 
-void CountBytesOrThrow(std::FILE* in, ByteCounts& counts) {
-  if (CountBytes(in, counts) != 0) throw std::runtime_error("read error");
+// The code under test, from the open of the file to its close, as a program run does it.
+
+template <typename Counts, int (*Count)(std::FILE*, Counts&)>
+void Counted(const std::string& path, Counts& counts) {
+  std::FILE* in = std::fopen(path.c_str(), "r");
+  if (!in) throw std::runtime_error("cannot open " + path);
+  const int err = Count(in, counts);
+  std::fclose(in);
+  if (err != 0) throw std::runtime_error("read error");
 }
 
-void CountPairsOrThrow(std::FILE* in, PairCounts& counts) {
-  if (CountPairs(in, counts) != 0) throw std::runtime_error("read error");
-}
+void CountedBytes(const std::string& path, ByteCounts& counts) { Counted<ByteCounts, CountBytes>(path, counts); }
+void CountedPairs(const std::string& path, PairCounts& counts) { Counted<PairCounts, CountPairs>(path, counts); }
 
-// One iteration opens the file, counts all of it and closes it, as a program run does.
-template <typename Counts, void (*Count)(std::FILE*, Counts&), const std::string& (*File)()>
+template <typename Counts, void (*Count)(const std::string&, Counts&), const std::string& (*File)()>
 void Run(benchmark::State& state) {
   const std::string& path = File();
   const auto counts = std::make_unique<Counts>();
   for (auto _ : state) {
-    std::FILE* in = Open(path);
-    Count(in, *counts);
-    std::fclose(in);
+    Count(path, *counts);
     benchmark::DoNotOptimize(counts->data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
 }
 
-#define CHARSTATS_BENCH(name, counts, count, file) \
-  BENCHMARK(Run<counts, count, file>)->Name(name)->Unit(benchmark::kMillisecond)->UseRealTime()
+// A whole run of the program, with its dialogue and its report.
+template <const char* (*Program)(), const std::string& (*File)()>
+void Whole(benchmark::State& state) {
+  const std::string answers = WriteBenchFile(std::string(Program()) + ".answers", File() + " " + BenchDir() + "/report\n");
+  RunProgram(state, Program(), answers);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+}
 
-CHARSTATS_BENCH("charfreq_text_vs_formatted/baseline", ByteCounts, FormattedBytes, TextFile)->Iterations(1);
-CHARSTATS_BENCH("charfreq_text_vs_formatted/CountBytes", ByteCounts, CountBytesOrThrow, TextFile);
-CHARSTATS_BENCH("charfreq_text_vs_block/baseline", ByteCounts, BlockBytes, TextFile);
-CHARSTATS_BENCH("charfreq_text_vs_block/CountBytes", ByteCounts, CountBytesOrThrow, TextFile);
-CHARSTATS_BENCH("charfreq_zeros_vs_block/baseline", ByteCounts, BlockBytes, ZeroFile);
-CHARSTATS_BENCH("charfreq_zeros_vs_block/CountBytes", ByteCounts, CountBytesOrThrow, ZeroFile);
-CHARSTATS_BENCH("charfreq_random_vs_block/baseline", ByteCounts, BlockBytes, RandomFile);
-CHARSTATS_BENCH("charfreq_random_vs_block/CountBytes", ByteCounts, CountBytesOrThrow, RandomFile);
-CHARSTATS_BENCH("pairfreq_text_vs_formatted/baseline", PairCounts, FormattedPairs, TextFile)->Iterations(1);
-CHARSTATS_BENCH("pairfreq_text_vs_formatted/CountPairs", PairCounts, CountPairsOrThrow, TextFile);
-CHARSTATS_BENCH("pairfreq_text_vs_block/baseline", PairCounts, BlockPairs, TextFile);
-CHARSTATS_BENCH("pairfreq_text_vs_block/CountPairs", PairCounts, CountPairsOrThrow, TextFile);
-CHARSTATS_BENCH("pairfreq_zeros_vs_block/baseline", PairCounts, BlockPairs, ZeroFile);
-CHARSTATS_BENCH("pairfreq_zeros_vs_block/CountPairs", PairCounts, CountPairsOrThrow, ZeroFile);
-CHARSTATS_BENCH("pairfreq_random_vs_block/baseline", PairCounts, BlockPairs, RandomFile);
-CHARSTATS_BENCH("pairfreq_random_vs_block/CountPairs", PairCounts, CountPairsOrThrow, RandomFile);
+const char* Charfreq() { return "charfreq"; }
+const char* PlainCharfreq() { return "plain-charfreq"; }
+const char* Pairfreq() { return "pairfreq"; }
+const char* PlainPairfreq() { return "plain-pairfreq"; }
+
+#define COUNT_BENCH(name, counts, count, file) \
+  BENCHMARK(Run<counts, count, file>)->Name(name)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define WHOLE_BENCH(name, program, file) \
+  BENCHMARK(Whole<program, file>)->Name(name)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+COUNT_BENCH("charfreq_text/baseline", ByteCounts, PlainBytes, TextFile);
+COUNT_BENCH("charfreq_text/CountBytes", ByteCounts, CountedBytes, TextFile);
+COUNT_BENCH("charfreq_zeros/baseline", ByteCounts, PlainBytes, ZeroFile);
+COUNT_BENCH("charfreq_zeros/CountBytes", ByteCounts, CountedBytes, ZeroFile);
+COUNT_BENCH("charfreq_random/baseline", ByteCounts, PlainBytes, RandomFile);
+COUNT_BENCH("charfreq_random/CountBytes", ByteCounts, CountedBytes, RandomFile);
+COUNT_BENCH("pairfreq_text/baseline", PairCounts, PlainPairs, TextFile);
+COUNT_BENCH("pairfreq_text/CountPairs", PairCounts, CountedPairs, TextFile);
+COUNT_BENCH("pairfreq_zeros/baseline", PairCounts, PlainPairs, ZeroFile);
+COUNT_BENCH("pairfreq_zeros/CountPairs", PairCounts, CountedPairs, ZeroFile);
+COUNT_BENCH("pairfreq_random/baseline", PairCounts, PlainPairs, RandomFile);
+COUNT_BENCH("pairfreq_random/CountPairs", PairCounts, CountedPairs, RandomFile);
+WHOLE_BENCH("charfreq_program_text/baseline", PlainCharfreq, TextFile);
+WHOLE_BENCH("charfreq_program_text/charfreq", Charfreq, TextFile);
+WHOLE_BENCH("charfreq_program_random/baseline", PlainCharfreq, RandomFile);
+WHOLE_BENCH("charfreq_program_random/charfreq", Charfreq, RandomFile);
+WHOLE_BENCH("pairfreq_program_text/baseline", PlainPairfreq, TextFile);
+WHOLE_BENCH("pairfreq_program_text/pairfreq", Pairfreq, TextFile);
+WHOLE_BENCH("pairfreq_program_random/baseline", PlainPairfreq, RandomFile);
+WHOLE_BENCH("pairfreq_program_random/pairfreq", Pairfreq, RandomFile);
 
 }  // namespace
 

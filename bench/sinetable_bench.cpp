@@ -1,10 +1,17 @@
 // The million-row sine table (min 0, max 1000, step 0.001) as the program writes it, against
-// the same rows written with one formatted print each, both to /dev/null so that only the
-// computing and the formatting are measured.
+// two plain baselines in the same run, both with the arithmetic written out anew: one
+// formatted print per row, and each real converted by std::to_chars into large blocks (the
+// formatting the program had before its own). The rows go to /dev/null, so that only the
+// computing and the formatting are measured. Then whole runs of sinetable against a plain
+// port with a printf per row.
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 #include "bench/compare.h"
+#include "bench/program.h"
 #include "sinetable/table.h"
 
 namespace {
@@ -12,37 +19,89 @@ namespace {
 constexpr float kMin = 0.0f;
 constexpr float kMax = 1000.0f;
 constexpr float kStep = 0.001f;
+constexpr int kLastIndex = 999999;
 
-// The same rows from the same functions, each handed to fprintf.
-void PrintRows(std::FILE* out, float min, float max, float step, int32_t k) {
-  const auto print = [out](const Row& row) {
-    std::fprintf(out, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", row.i, static_cast<double>(row.x), row.csin,
-                 static_cast<double>(row.msin), row.error);
-  };
-  float x = 0;
-  for (int32_t i = 0; i <= k; ++i) {
-    x = RegularX(i, min, step);
-    print(ComputeRow(i, x));
-  }
-  if (k >= 0 && x != max) print(ComputeRow(k + 1, max));
+struct PlainRow {
+  int i;
+  double x, csin, msin, error;
+};
+
+PlainRow MakeRow(int i, float x) {
+  const double csin = std::sin(static_cast<double>(x));
+  const long double w = x;
+  const auto msin = static_cast<float>(w * w * w / -6.0L + w);
+  return {i, static_cast<double>(x), csin, static_cast<double>(msin),
+          static_cast<double>(static_cast<long double>(csin) - static_cast<long double>(msin))};
 }
 
-void WriteWith(benchmark::State& state, bool printf_per_row) {
-  const int32_t k = FindLastIndex(kMin, kMax, kStep).k;
+template <typename Put>
+void PlainRows(Put put) {
+  float x = 0;
+  for (int i = 0; i <= kLastIndex; ++i) {
+    x = static_cast<float>(static_cast<long double>(i) * static_cast<long double>(kStep) +
+                           static_cast<long double>(kMin));
+    put(MakeRow(i, x));
+  }
+  if (x != kMax) put(MakeRow(kLastIndex + 1, kMax));
+}
+
+void PrintfRows(std::FILE* out) {
+  PlainRows([out](const PlainRow& r) {
+    std::fprintf(out, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", r.i, r.x, r.csin, r.msin, r.error);
+  });
+}
+
+void ToCharsRows(std::FILE* out) {
+  static char block[1 << 16];
+  std::size_t used = 0;
+  PlainRows([&](const PlainRow& r) {
+    if (sizeof block - used < 2000) {
+      std::fwrite(block, 1, used, out);
+      used = 0;
+    }
+    char* p = block + used;
+    char* const end = block + sizeof block;
+    p = std::to_chars(p, end, r.i).ptr;
+    for (const double v : {r.x, r.csin, r.msin, r.error}) {
+      *p++ = '\t';
+      p = std::to_chars(p, end, v, std::chars_format::fixed, 6).ptr;
+    }
+    *p++ = '\n';
+    used = static_cast<std::size_t>(p - block);
+  });
+  std::fwrite(block, 1, used, out);
+}
+
+void TableRows(std::FILE* out) {
+  const LastIndex last = FindLastIndex(kMin, kMax, kStep);
+  if (last.refusal || last.k != kLastIndex) throw std::logic_error("the table is not the million rows");
+  WriteRows("sinetable_bench", out, kMin, kMax, kStep, last.k);
+}
+
+template <void (*Write)(std::FILE*)>
+void Rows(benchmark::State& state) {
   std::FILE* out = std::fopen("/dev/null", "w");
   for (auto _ : state) {
-    if (printf_per_row) PrintRows(out, kMin, kMax, kStep, k);
-    else WriteRows("sinetable_bench", out, kMin, kMax, kStep, k);
+    Write(out);
     std::fflush(out);
   }
   std::fclose(out);
 }
 
-void Baseline(benchmark::State& state) { WriteWith(state, true); }
-void Blocks(benchmark::State& state) { WriteWith(state, false); }
+template <const char* (*Program)()>
+void Whole(benchmark::State& state) {
+  RunProgram(state, Program(), WriteBenchFile("sinetable.answers", "0\n1000\n0.001\n"));
+}
 
-BENCHMARK(Baseline)->Name("million_rows/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(Blocks)->Name("million_rows/WriteRows")->Unit(benchmark::kMillisecond);
+const char* Sinetable() { return "sinetable"; }
+const char* PlainSinetable() { return "plain-sinetable"; }
+
+BENCHMARK(Rows<PrintfRows>)->Name("million_rows_vs_printf/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<TableRows>)->Name("million_rows_vs_printf/WriteRows")->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<ToCharsRows>)->Name("million_rows_vs_to_chars/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<TableRows>)->Name("million_rows_vs_to_chars/WriteRows")->Unit(benchmark::kMillisecond);
+BENCHMARK(Whole<PlainSinetable>)->Name("sinetable_program/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Whole<Sinetable>)->Name("sinetable_program/sinetable")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,18 +4,13 @@
 #include <cmath>
 
 #include "common/io.h"
+#include "sinetable/fixed6.h"
 
 namespace {
 
-// "%.6f" of any double fits in 317 characters.
-constexpr std::ptrdiff_t kMaxRealLength = 317;
-
-// std::to_chars with a fixed precision of 6 gives exactly the digits, the sign of a negative
-// zero and the "inf" and "nan" spellings that "%.6f" gives, at a fraction of the cost of a
-// formatted print.
 char* PutReal(char* p, double value) {
   *p++ = '\t';
-  return std::to_chars(p, p + kMaxRealLength, value, std::chars_format::fixed, 6).ptr;
+  return FormatFixed6(p, value);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The counting behind charfreq and pairfreq, against a plain one-byte-at-a-time count of the
-// same bytes, and its report of a read that fails.
+// The counting behind charfreq and pairfreq: the plain one-byte-at-a-time counts, each fast
+// kernel and each way of dropping the bytes 128 to 255 against them, the reading of a whole
+// input by blocks, and the report of a read that fails.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,18 +12,22 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "charstats/count.h"
+#include "charstats/tally.h"
 
 namespace {
 
-// The counts the rules give, one byte at a time.
+const unsigned char* Data(const std::string& data) { return reinterpret_cast<const unsigned char*>(data.data()); }
+
+// The counts the rules give, one byte at a time: the plain twins of the kernels.
 ByteCounts PlainBytes(const std::string& data) {
   ByteCounts counts{};
-  for (const char c : data) ++counts[static_cast<unsigned char>(c)];
+  TallyBytesPlain(counts, Data(data), data.size());
   return counts;
 }
 
@@ -28,12 +35,7 @@ std::unique_ptr<PairCounts> PlainPairs(const std::string& data) {
   auto counts = std::make_unique<PairCounts>();
   counts->fill(0);
   int previous = -1;
-  for (const char c : data) {
-    const int code = static_cast<unsigned char>(c);
-    if (code >= 128) continue;
-    if (previous >= 0) ++(*counts)[static_cast<std::size_t>(previous * 256 + code)];
-    previous = code;
-  }
+  TallyPairsPlain(*counts, previous, Data(data), data.size());
   return counts;
 }
 
@@ -136,7 +138,7 @@ TEST(CountPairs, AgreesWithAPlainCount) {
 
 // More bytes of 128 to 255 than any block holds lie between the two characters of the pair.
 TEST(CountPairs, CarriesThePreviousCharacterOverHighBytesAcrossBlocks) {
-  Source source{"a" + std::string(700 << 10, '\xe9') + "b"};
+  Source source{std::string("a").append(700 << 10, '\xe9').append("b")};
   std::FILE* in = Open(source);
   auto counts = std::make_unique<PairCounts>();
   ASSERT_EQ(CountPairs(in, *counts), 0);
@@ -162,6 +164,290 @@ TEST(Count, ReportsAReadThatFailsPartWay) {
     auto pair_counts = std::make_unique<PairCounts>();
     EXPECT_EQ(CountPairs(in, *pair_counts), EIO);
     std::fclose(in);
+  }
+}
+
+// The plain twins themselves, on inputs whose counts are worked out by hand.
+TEST(PlainCounts, CountEveryByteAndTheOverlappingPairsBelow128) {
+  ByteCounts bytes{};
+  bytes['\n'] = 1;
+  bytes['a'] = 2;
+  bytes['b'] = 1;
+  bytes[0xe9] = 2;
+  bytes[0] = 1;
+  EXPECT_EQ(PlainBytes(std::string("aab\n\xe9\xe9\0", 7)), bytes);
+
+  struct Pair {
+    unsigned char first, second;
+    uint64_t count;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // handed over one after the other
+    std::vector<Pair> pairs;
+  } cases[] = {
+      {"empty", {""}, {}},
+      {"one byte", {"x"}, {}},
+      {"a b a b", {"abab"}, {{'a', 'b', 2}, {'b', 'a', 1}}},
+      {"pairs overlap", {"aaa"}, {{'a', 'a', 2}}},
+      {"high bytes between", {"a\xc3\xa9" "b"}, {{'a', 'b', 1}}},
+      {"high bytes first and last", {"\xff\xe9" "ab\x80"}, {{'a', 'b', 1}}},
+      {"across pieces and high bytes", {"a", "\xe9", "", "\xe9" "b", "\n"}, {{'a', 'b', 1}, {'b', '\n', 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto expected = std::make_unique<PairCounts>();
+    expected->fill(0);
+    for (const Pair& pair : c.pairs) (*expected)[pair.first * 256u + pair.second] = pair.count;
+    auto counts = std::make_unique<PairCounts>();
+    counts->fill(0);
+    int previous = -1;
+    for (const std::string& piece : c.pieces) TallyPairsPlain(*counts, previous, Data(piece), piece.size());
+    EXPECT_TRUE(*counts == *expected);
+  }
+}
+
+// Small inputs for the flush points: a flush may come after any byte, so the intervals are
+// tiny, around the eight-byte and sixteen-byte rounds of the kernels.
+std::vector<Input> SmallInputs() {
+  std::string all_codes;
+  for (int round = 0; round < 3; ++round)
+    for (int code = 0; code < 256; ++code) all_codes.push_back(static_cast<char>(code));
+  std::string high(77, '\xff');
+  high.append("ab").append(40, '\x80').append("c");
+  return {
+      {"zeros", std::string(999, '\0')},
+      {"one letter", std::string(1001, 'e')},
+      {"all codes three times", all_codes},
+      {"mixed", MixedBytes(1201, 5)},
+      {"high bytes", high},
+  };
+}
+
+const uint64_t kIntervals[] = {1, 2, 7, 8, 9, 15, 16, 17, 64, 1000};
+
+// Hands data to the kernel in pieces of piece bytes (all of it at once for 0), each piece in a
+// block of its own, as the reading does.
+template <typename Step>
+void InPieces(const std::string& data, std::size_t piece, Step step) {
+  if (piece == 0) piece = std::max<std::size_t>(data.size(), 1);
+  std::vector<unsigned char> block;
+  for (std::size_t at = 0; at < data.size(); at += piece) {
+    const std::size_t n = std::min(piece, data.size() - at);
+    block.assign(Data(data) + at, Data(data) + at + n);
+    step(block.data(), n);
+  }
+}
+
+uint64_t Sum(const uint64_t* counts, std::size_t n) {
+  uint64_t sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += counts[i];
+  return sum;
+}
+
+template <std::size_t N>
+uint32_t Largest(const uint32_t (&sub)[N]) {
+  return *std::max_element(std::begin(sub), std::end(sub));
+}
+
+TEST(TallyBytes, AgreesWithThePlainCountInPiecesOfAnySize) {
+  for (const Input& input : Inputs()) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{13}, std::size_t{4099},
+                                    std::size_t{256 << 10}}) {
+      SCOPED_TRACE(std::string(input.what) + ", pieces of " + std::to_string(piece));
+      const auto tally = std::make_unique<ByteTally>();
+      InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) { TallyBytes(*tally, p, n); });
+      FlushBytes(*tally);
+      EXPECT_EQ(tally->total, PlainBytes(input.data));
+    }
+  }
+}
+
+// After every call the totals hold exactly the bytes up to the last flush point, and no 32-bit
+// counter holds more than the bytes counted since: with the real interval none can pass 2^31.
+TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
+  for (const Input& input : SmallInputs()) {
+    for (const uint64_t interval : kIntervals) {
+      for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{17}}) {
+        SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) + ", pieces of " +
+                     std::to_string(piece));
+        const auto tally = std::make_unique<ByteTally>();
+        tally->flush_every = interval;
+        uint64_t counted = 0;
+        InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) {
+          TallyBytes(*tally, p, n);
+          counted += n;
+          ASSERT_EQ(tally->since_flush, counted % interval);
+          ASSERT_EQ(Sum(tally->total.data(), 256), counted - counted % interval);
+          ASSERT_LE(Largest(tally->duos), tally->since_flush);
+          ASSERT_LE(Largest(tally->single), tally->since_flush);
+        });
+        FlushBytes(*tally);
+        EXPECT_EQ(tally->total, PlainBytes(input.data));
+      }
+    }
+  }
+}
+
+// Each way of dropping the bytes 128 to 255: the plain loop everywhere, AVX2 where the
+// processor has it.
+struct DropPath {
+  const char* name;
+  std::size_t (*drop)(unsigned char*, std::size_t);
+  bool available;
+};
+
+void PrintTo(const DropPath& param, std::ostream* os) { *os << param.name; }
+
+std::vector<DropPath> DropPaths() {
+  std::vector<DropPath> paths = {{"plain", DropHighBytes, true}};
+#ifdef CHARSTATS_HAVE_AVX2
+  paths.push_back({"avx2", DropHighBytesAvx2, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")});
+#endif
+  return paths;
+}
+
+class Drop : public testing::TestWithParam<DropPath> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().available) GTEST_SKIP() << "this processor lacks " << GetParam().name;
+  }
+  std::size_t Dropped(unsigned char* p, std::size_t n) const { return GetParam().drop(p, n); }
+
+  // What the drop leaves of bytes, checked against a plain copy of the low bytes.
+  void ExpectLowBytes(const std::vector<unsigned char>& bytes, std::size_t offset) const {
+    std::vector<unsigned char> low;
+    std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(low), [](unsigned char c) { return c < 128; });
+    std::vector<unsigned char> block(offset + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
+    const std::size_t kept = Dropped(block.data() + offset, bytes.size());
+    ASSERT_EQ(kept, low.size());
+    ASSERT_TRUE(std::equal(low.begin(), low.end(), block.begin() + static_cast<std::ptrdiff_t>(offset)));
+  }
+};
+
+TEST_P(Drop, KeepsTheLowBytesInTheirOrder) {
+  std::mt19937 rng(11);
+  // Every pattern of high and low bytes in each group of eight of a 32-byte round.
+  for (unsigned group = 0; group < 4; ++group) {
+    for (unsigned mask = 0; mask < 256; ++mask) {
+      std::vector<unsigned char> bytes(40);
+      for (unsigned char& c : bytes) c = static_cast<unsigned char>(rng() % 128);
+      for (unsigned bit = 0; bit < 8; ++bit)
+        if (mask & (1u << bit)) bytes[group * 8 + bit] = static_cast<unsigned char>(128 + rng() % 128);
+      SCOPED_TRACE("group " + std::to_string(group) + ", mask " + std::to_string(mask));
+      ExpectLowBytes(bytes, 0);
+    }
+  }
+  // Every length up to a few rounds, at every offset from an alignment, with few, half and
+  // most bytes high.
+  for (const unsigned high_percent : {0u, 3u, 50u, 97u, 100u}) {
+    for (std::size_t length = 0; length <= 100; ++length) {
+      for (std::size_t offset = 0; offset < 32; offset += 3) {
+        std::vector<unsigned char> bytes(length);
+        for (unsigned char& c : bytes)
+          c = static_cast<unsigned char>(rng() % 100 < high_percent ? 128 + rng() % 128 : rng() % 128);
+        SCOPED_TRACE(std::to_string(high_percent) + "% high, " + std::to_string(length) + " bytes at " +
+                     std::to_string(offset));
+        ExpectLowBytes(bytes, offset);
+      }
+    }
+  }
+}
+
+// The totals of a PairTally at their places in the whole table.
+std::unique_ptr<PairCounts> Placed(const PairTally& tally) {
+  auto counts = std::make_unique<PairCounts>();
+  counts->fill(0);
+  for (std::size_t first = 0; first < 128; ++first)
+    for (std::size_t second = 0; second < 128; ++second)
+      (*counts)[first * 256 + second] = tally.total[first * 128 + second];
+  return counts;
+}
+
+// Drops the high bytes of each piece with the path, then counts the pairs.
+std::unique_ptr<PairCounts> FastPairs(PairTally& tally, const std::string& data, std::size_t piece,
+                                      std::size_t (*drop)(unsigned char*, std::size_t)) {
+  InPieces(data, piece, [&](const unsigned char* p, std::size_t n) {
+    std::vector<unsigned char> block(p, p + n);
+    TallyLowBytes(tally, block.data(), drop(block.data(), n));
+  });
+  FlushPairs(tally);
+  return Placed(tally);
+}
+
+TEST_P(Drop, CountsThePairsOfThePlainCountInPiecesOfAnySize) {
+  for (const Input& input : Inputs()) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{4099},
+                                    std::size_t{256 << 10}}) {
+      SCOPED_TRACE(std::string(input.what) + ", pieces of " + std::to_string(piece));
+      const auto tally = std::make_unique<PairTally>();
+      EXPECT_TRUE(*FastPairs(*tally, input.data, piece, GetParam().drop) == *PlainPairs(input.data));
+    }
+  }
+}
+
+// As for the bytes, counting pairs: the first character below 128 only opens the first pair.
+// A flush walks the whole pair table, so the inputs are cut shorter.
+TEST_P(Drop, FlushesThePairsEveryIntervalOfPairs) {
+  for (Input input : SmallInputs()) {
+    input.data.resize(std::min<std::size_t>(input.data.size(), 400));
+    for (const uint64_t interval : kIntervals) {
+      for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{33}}) {
+        SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) + ", pieces of " +
+                     std::to_string(piece));
+        const auto tally = std::make_unique<PairTally>();
+        tally->flush_every = interval;
+        uint64_t low = 0;
+        InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) {
+          std::vector<unsigned char> block(p, p + n);
+          low += static_cast<uint64_t>(std::count_if(p, p + n, [](unsigned char c) { return c < 128; }));
+          TallyLowBytes(*tally, block.data(), GetParam().drop(block.data(), n));
+          const uint64_t pairs = low > 0 ? low - 1 : 0;
+          ASSERT_EQ(tally->since_flush, pairs % interval);
+          ASSERT_EQ(Sum(tally->total, 128 * 128), pairs - pairs % interval);
+        });
+        for (const auto& sub : tally->sub) EXPECT_LE(Largest(sub), tally->since_flush);
+        FlushPairs(*tally);
+        EXPECT_TRUE(*Placed(*tally) == *PlainPairs(input.data));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charstats, Drop, testing::ValuesIn(DropPaths()),
+                         [](const testing::TestParamInfo<DropPath>& param) { return std::string(param.param.name); });
+
+// A pipe hands out what has been written so far, in pieces of any size; the counts are those
+// of the whole stream all the same.
+TEST(Count, ReadsAPipeInWhateverPiecesItGives) {
+  const std::string data = MixedBytes(700001, 6);
+  for (const bool pairs : {false, true}) {
+    SCOPED_TRACE(pairs ? "pairs" : "bytes");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&data, fd = fds[1]] {
+      std::size_t at = 0;
+      for (std::size_t piece = 1; at < data.size(); piece = piece * 3 % 70001 + 1) {
+        const ssize_t n = write(fd, data.data() + at, std::min(piece, data.size() - at));
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+      close(fd);
+    });
+    std::FILE* in = fdopen(fds[0], "r");
+    ASSERT_NE(in, nullptr);
+    if (pairs) {
+      auto counts = std::make_unique<PairCounts>();
+      EXPECT_EQ(CountPairs(in, *counts), 0);
+      EXPECT_TRUE(*counts == *PlainPairs(data));
+    } else {
+      ByteCounts counts;
+      EXPECT_EQ(CountBytes(in, counts), 0);
+      EXPECT_EQ(counts, PlainBytes(data));
+    }
+    std::fclose(in);
+    writer.join();
   }
 }
 

@@ -1,0 +1,69 @@
+// DropHighBytes with AVX2, for the processors that have it; CountPairs makes the choice. It
+// keeps the same bytes in the same order as the plain loop beside it (drop.cpp):
+// - a byte is kept exactly when its top bit is clear, which is what the byte mask of
+//   _mm256_movemask_epi8 reports for each of 32 bytes;
+// - each group of eight bytes is packed by a shuffle from kPack, whose entry for a mask lists
+//   the positions of the kept bytes in ascending order, and the write position advances by
+//   the number of bits in the mask, so the groups follow one another without gaps;
+// - as in the plain loop the write position never passes the read position: every store ends
+//   within the 32 bytes already loaded, so nothing is overwritten before it is read.
+#include "charstats/tally.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+#include <array>
+
+namespace {
+
+// For every mask of the bytes to keep in a group of eight, the byte positions of those bytes,
+// lowest first, as the first entries of a shuffle; the rest of the entry does not matter.
+constexpr std::array<uint64_t, 256> kPack = [] {
+  std::array<uint64_t, 256> pack{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned to = 0;
+    for (unsigned from = 0; from < 8; ++from)
+      if (mask & (1u << from)) pack[mask] |= uint64_t{from} << (8 * to++);
+  }
+  return pack;
+}();
+
+__attribute__((target("avx2,popcnt"))) inline unsigned char* PackGroups(unsigned char* out, __m128i bytes,
+                                                                         unsigned keep) {
+  const unsigned low = keep & 0xff, high = (keep >> 8) & 0xff;
+  // The positions of the upper group lie 8 further on in the 16 bytes.
+  const __m128i shuffle = _mm_set_epi64x(static_cast<long long>(kPack[high] + 0x0808080808080808u),
+                                         static_cast<long long>(kPack[low]));
+  const __m128i packed = _mm_shuffle_epi8(bytes, shuffle);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+  out += _mm_popcnt_u32(low);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(packed, packed));
+  return out + _mm_popcnt_u32(high);
+}
+
+}  // namespace
+
+__attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n) {
+  unsigned char* out = p;
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const unsigned keep = ~static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+    if (keep == 0xffffffffu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+      out += 32;
+      continue;
+    }
+    out = PackGroups(out, _mm256_castsi256_si128(bytes), keep & 0xffff);
+    out = PackGroups(out, _mm256_extracti128_si256(bytes, 1), keep >> 16);
+  }
+  for (; i < n; ++i) {
+    const unsigned char c = p[i];
+    *out = c;
+    out += c < 128;
+  }
+  return static_cast<std::size_t>(out - p);
+}
+
+#endif

@@ -1,0 +1,82 @@
+// The counting kernels behind CountBytes and CountPairs. Each fast kernel has a plain twin that
+// counts one byte at a time straight into 64-bit counters; the twins are the reference the
+// kernels are tested against and are not used by the programs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "charstats/count.h"
+
+// The plain twins: add the bytes of p[0, n) to counts, one at a time. For pairs, previous is
+// the character before p[0], or -1 when there is none yet, and is left as the last character
+// below 128.
+void TallyBytesPlain(ByteCounts& counts, const unsigned char* p, std::size_t n);
+void TallyPairsPlain(PairCounts& counts, int& previous, const unsigned char* p, std::size_t n);
+
+// The fast kernels count into 32-bit sub-tables and add them into 64-bit totals every
+// flush_every bytes. A counter grows by at most one per byte counted, so with the default
+// interval none can pass 2^31 - 1 between two flushes, whatever the input. Tests make the
+// interval small to reach the flush points without gigabytes of input.
+inline constexpr uint64_t kFlushEvery = (uint64_t{1} << 31) - 1;
+
+// The bytes are counted two at a time: the 16 bits of two neighbouring bytes are one index of
+// a table of 65,536 counters, and each of its counters adds to the totals of both its bytes.
+// That halves the stores, which bound the counting, and a run of one byte waits on no store
+// more than a run of two. A byte left over at the end of a piece counts alone.
+inline constexpr std::size_t kByteDuos = 256 * 256;
+
+// The pair tables are far larger: a pair of characters goes to one of four sub-tables in turn,
+// so that a run of one pair does not make every increment wait for the one before it to be
+// stored, and four are few enough to keep what text uses in the cache.
+inline constexpr std::size_t kPairSubTables = 4;
+
+// Each pair sub-table is a few cache lines longer than its counters need. Tables of a round
+// power of two would put the counters of one index at the same offset in every page, where the
+// processor takes a load from one table for one that depends on the store just made to
+// another: that alone makes the pair count three times slower.
+inline constexpr std::size_t kPairPad = 48;
+
+// A tally starts from zero when it is value-initialised (new ByteTally(), new PairTally()).
+// flush_every may be set to anything from 1 to kFlushEvery before the first byte is counted.
+struct ByteTally {
+  alignas(64) uint32_t duos[kByteDuos];  // the bytes (low, high) at low + 256 * high
+  uint32_t single[256];
+  ByteCounts total;
+  uint64_t since_flush = 0;
+  uint64_t flush_every = kFlushEvery;
+};
+
+// Counts p[0, n) into tally.
+void TallyBytes(ByteTally& tally, const unsigned char* p, std::size_t n);
+// Adds the sub-tables into tally.total and clears them.
+void FlushBytes(ByteTally& tally);
+
+// A pair of characters below 128 counts at the index first + 256 * second: the two bytes as
+// they lie in memory, read as one little-endian 16-bit number. Half the indices (a first of
+// 128 or more) are never used; they cost address space, not cache, and spare the kernel the
+// work of packing the index tighter.
+inline constexpr std::size_t kPairIndices = 128 * 256;
+
+struct PairTally {
+  alignas(64) uint32_t sub[kPairSubTables][kPairIndices + kPairPad];
+  uint64_t total[128 * 128];  // the pair (first, second) at first * 128 + second
+  int previous = -1;          // the last character counted, or -1 before the first
+  uint64_t since_flush = 0;
+  uint64_t flush_every = kFlushEvery;
+};
+
+// Moves the bytes below 128 of p[0, n) to its front, in their order, and returns how many
+// there are. What lies after them is left undefined.
+std::size_t DropHighBytes(unsigned char* p, std::size_t n);
+#if defined(__x86_64__) || defined(__i386__)
+#define CHARSTATS_HAVE_AVX2 1
+// The same with AVX2 instructions; only for a processor that has them.
+std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n);
+#endif
+
+// Counts the pairs that p[0, n), all of them characters below 128, forms with the previous
+// character and among its own characters.
+void TallyLowBytes(PairTally& tally, const unsigned char* p, std::size_t n);
+// Adds the sub-tables into tally.total and clears them.
+void FlushPairs(PairTally& tally);

@@ -1,0 +1,173 @@
+// The fast "%.6f" of the sine table and its plain twin, each against snprintf over millions of
+// values: random doubles of every magnitude, every exact tie of the sixth decimal around the
+// ends of the fast range, the doubles on either side of rounding boundaries, and the values
+// that tables really print.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sinetable/fixed6.h"
+#include "sinetable/table.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Where the integer arithmetic of FormatFixed6 stops and the plain twin takes over.
+constexpr double kFastLimit = 0x1p33;
+
+struct Formatter {
+  const char* name;
+  char* (*format)(char*, double);
+};
+
+void PrintTo(const Formatter& param, std::ostream* os) { *os << param.name; }
+
+class Fixed6 : public testing::TestWithParam<Formatter> {
+ protected:
+  std::string Format(double value) const {
+    char buf[kMaxFixed6Length + 1];
+    return std::string(buf, GetParam().format(buf, value));
+  }
+
+  // Compares the formatter with snprintf on every value, and stops at the first that differs.
+  void ExpectPrintf(const std::vector<double>& values) const {
+    char expected[kMaxFixed6Length + 1];
+    char buf[kMaxFixed6Length + 1];
+    for (const double v : values) {
+      const int length = std::snprintf(expected, sizeof expected, "%.6f", v);
+      ASSERT_EQ(std::string(buf, GetParam().format(buf, v)), std::string(expected, static_cast<std::size_t>(length)))
+          << std::hexfloat << v;
+    }
+  }
+};
+
+TEST_P(Fixed6, WritesWhatPrintfWrites) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.000000"},
+      {-0.0, "-0.000000"},
+      {-1e-300, "-0.000000"},  // a negative value that rounds to zero keeps its sign
+      {1.0, "1.000000"},
+      {-2.5, "-2.500000"},
+      {0.0078125, "0.007812"},  // 1/128, an exact tie: to the even digit, down
+      {0.0234375, "0.023438"},  // 3/128, an exact tie: to the even digit, up
+      {-0.0390625, "-0.039062"},
+      {0.000000499999, "0.000000"},
+      {0.0000005000001, "0.000001"},
+      {0.9999994999, "0.999999"},
+      {0.9999995, "1.000000"},  // the double lies just above the half-way point: a carry
+      {999999.9999996, "1000000.000000"},
+      {0x1.fffffffffffffp+32, "8589934591.999999"},  // the last double below 2^33
+      {kFastLimit, "8589934592.000000"},
+      {-kFastLimit - 0.5, "-8589934592.500000"},
+      {1e20, "100000000000000000000.000000"},
+      {std::numeric_limits<double>::denorm_min(), "0.000000"},
+      {kInf, "inf"},
+      {-kInf, "-inf"},
+      {kNaN, "nan"},
+      {-kNaN, "-nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Format(c.value), c.text) << std::hexfloat << c.value;
+}
+
+TEST_P(Fixed6, TheLongestTextFits) {
+  EXPECT_EQ(Format(-std::numeric_limits<double>::max()).size(), kMaxFixed6Length);
+  ExpectPrintf({std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()});
+}
+
+// Random bit patterns: every exponent alike, so mostly values far from the fast range, and
+// random significands under every exponent from 2^-80 to 2^40, across the fast range and both
+// its ends.
+TEST_P(Fixed6, AgreesWithPrintfOnRandomDoublesOfEveryMagnitude) {
+  std::mt19937_64 rng(1);
+  std::vector<double> values;
+  for (int n = 0; n < 500000; ++n) values.push_back(std::bit_cast<double>(rng()));
+  ExpectPrintf(values);
+
+  std::uniform_int_distribution<int> exponent(-80, 40);
+  for (int round = 0; round < 8; ++round) {
+    values.clear();
+    for (int n = 0; n < 1000000; ++n) {
+      const uint64_t significand = rng() >> 12;
+      const double unit = std::bit_cast<double>((uint64_t{1023} << 52) | significand);  // in [1, 2)
+      const double v = std::ldexp(unit, exponent(rng));
+      values.push_back(rng() & 1 ? -v : v);
+    }
+    ExpectPrintf(values);
+  }
+}
+
+// Every exact tie of the sixth decimal lies on an odd multiple of 2^-7: those in [0, 2^12) and
+// in the 2^12 on either side of 2^33, with the doubles next to each of them, of both signs.
+TEST_P(Fixed6, AgreesWithPrintfOnEveryTieAroundTheEndsOfTheFastRange) {
+  std::vector<double> values;
+  const auto add = [&values](double tie) {
+    for (const double v : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, kInf)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  };
+  for (int64_t odd = 1; odd < (int64_t{1} << 19); odd += 2) add(std::ldexp(static_cast<double>(odd), -7));
+  const int64_t limit = int64_t{1} << 40;  // 2^33 in units of 2^-7
+  for (int64_t odd = limit - (int64_t{1} << 19) + 1; odd < limit + (int64_t{1} << 19); odd += 2)
+    add(std::ldexp(static_cast<double>(odd), -7));
+  ExpectPrintf(values);
+}
+
+// The hard cases for rounding that are not ties: the doubles nearest to a half-way point
+// (n + 1/2) / 10^6 and their neighbours, for n of every size in the fast range, the ones where
+// the rounding carries into the whole part (n + 1/2 = k * 10^6 - 1/2) among them.
+TEST_P(Fixed6, AgreesWithPrintfNextToEveryKindOfRoundingBoundary) {
+  std::mt19937_64 rng(2);
+  std::vector<double> values;
+  const auto around = [&values](double boundary) {
+    double v = boundary;
+    for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
+    for (int step = 0; step < 7; ++step, v = std::nextafter(v, kInf)) values.push_back(v);
+  };
+  for (int n = 0; n < 300000; ++n) {
+    const int digits = static_cast<int>(rng() % 16);  // n of 1 to 16 digits
+    uint64_t scale = 1;
+    for (int d = 0; d < digits; ++d) scale *= 10;
+    const uint64_t whole = rng() % scale;
+    around((static_cast<double>(whole) + 0.5) / 1e6);
+    around(static_cast<double>(rng() % 8589934) + 0.9999995);
+  }
+  ExpectPrintf(values);
+}
+
+// The values the table prints: x, the library sine, the series and their difference on every
+// row of a few tables, the million-row one among them.
+TEST_P(Fixed6, AgreesWithPrintfOnTheValuesOfRealTables) {
+  struct Table {
+    float min, max, step;
+  } tables[] = {{0, 1000, 0.001f}, {-1, 1, 2e-6f}, {-4e4f, 4e4f, 0.37f}, {1e7f, 1.1e7f, 3}};
+  for (const Table& t : tables) {
+    SCOPED_TRACE(std::to_string(t.min) + " " + std::to_string(t.max) + " " + std::to_string(t.step));
+    const LastIndex last = FindLastIndex(t.min, t.max, t.step);
+    ASSERT_EQ(last.refusal, nullptr);
+    std::vector<double> values;
+    for (int32_t i = 0; i <= last.k; ++i) {
+      const Row row = ComputeRow(i, RegularX(i, t.min, t.step));
+      values.insert(values.end(), {static_cast<double>(row.x), row.csin, static_cast<double>(row.msin), row.error});
+    }
+    ExpectPrintf(values);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinetable, Fixed6,
+                         testing::Values(Formatter{"fast", FormatFixed6}, Formatter{"plain", FormatFixed6Plain}),
+                         [](const testing::TestParamInfo<Formatter>& param) { return std::string(param.param.name); });
+
+}  // namespace
