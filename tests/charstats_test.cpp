@@ -136,7 +136,7 @@ TEST(CountPairs, AgreesWithAPlainCount) {
 
 // More bytes of 128 to 255 than any block holds lie between the two characters of the pair.
 TEST(CountPairs, CarriesThePreviousCharacterOverHighBytesAcrossBlocks) {
-  Source source{"a" + std::string(700 << 10, '\xe9') + "b"};
+  Source source{std::string("a").append(700 << 10, '\xe9') + "b"};
   std::FILE* in = Open(source);
   auto counts = std::make_unique<PairCounts>();
   ASSERT_EQ(CountPairs(in, *counts), 0);

@@ -28,6 +28,11 @@ namespace {
 // instead of stalling the whole suite.
 constexpr int kTimeoutMs = 120000;
 
+// The emulator of a cross build, in front of every program it starts; empty for a native one.
+const char* const kEmulator[] = {
+#include "emulator.inc"
+    nullptr};
+
 }  // namespace
 
 std::string ProgramPath(const std::string& name) { return std::string(SMALLTOOLS_BIN_DIR) + "/" + name; }
@@ -35,6 +40,13 @@ std::string ProgramPath(const std::string& name) { return std::string(SMALLTOOLS
 RunResult RunProgram(const std::string& program, const RunOptions& options) {
   // The test itself must survive a program that exits without reading all its input.
   signal(SIGPIPE, SIG_IGN);
+
+  // Made before the fork, so that the child only execs.
+  std::vector<char*> argv;
+  if (!options.native)
+    for (const char* const* word = kEmulator; *word; ++word) argv.push_back(const_cast<char*>(*word));
+  argv.push_back(const_cast<char*>(program.c_str()));
+  argv.push_back(nullptr);
 
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC)) Fail("pipe");
@@ -55,7 +67,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       dup2(out_pipe[1], 1);
     }
     dup2(err_pipe[1], 2);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     _exit(127);
   }
 

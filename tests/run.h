@@ -1,4 +1,5 @@
-// Runs a built program as a user would, in a folder of its own, and captures what it did.
+// Runs a built program as a user would, in a folder of its own, and captures what it did. In a
+// cross build the program is started through the emulator that the build names.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ struct RunOptions {
   bool ignore_sigpipe = false;  // start the program with SIGPIPE ignored
   bool close_stdout_early = false;  // the reading end of standard output is closed at once
   std::string cwd;            // working directory; the current one when empty
+  bool native = false;        // a program of this machine: never started through the emulator
 };
 
 struct RunResult {
