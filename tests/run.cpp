@@ -37,6 +37,16 @@ const char* const kEmulator[] = {
 
 std::string ProgramPath(const std::string& name) { return std::string(SMALLTOOLS_BIN_DIR) + "/" + name; }
 
+std::string EmulatorPrefix() {
+  std::string prefix;
+  for (const char* const* word = kEmulator; *word; ++word) {
+    prefix += '\'';
+    for (const char* c = *word; *c; ++c) prefix += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+    prefix += "' ";
+  }
+  return prefix;
+}
+
 RunResult RunProgram(const std::string& program, const RunOptions& options) {
   // The test itself must survive a program that exits without reading all its input.
   signal(SIGPIPE, SIG_IGN);
@@ -46,6 +56,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   if (!options.native)
     for (const char* const* word = kEmulator; *word; ++word) argv.push_back(const_cast<char*>(*word));
   argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   int in_pipe[2], out_pipe[2], err_pipe[2];

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 struct RunOptions {
+  std::vector<std::string> arguments;  // after the program's name
   std::string input;          // written to the program's standard input, which then ends
   bool close_stdin = false;   // start the program with standard input closed instead
   std::string stdout_path;    // when set, standard output goes to this file (e.g. /dev/full)
@@ -26,6 +28,10 @@ struct RunResult {
 std::string ProgramPath(const std::string& name);
 
 RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+// The words that start a program of this build: the emulator of a cross build, if any, each
+// word quoted for the shell and followed by a blank; empty for a native build.
+std::string EmulatorPrefix();
 
 // A fresh folder under the system's temporary directory, removed with all it holds when the
 // object goes.
