@@ -5,7 +5,57 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
+// A 128-bit unsigned integer as two 64-bit words, with the few operations the format needs.
+// It is made of 64-bit arithmetic alone, so that the type builds on 32-bit targets too.
+struct Wide {
+  uint64_t hi;
+  uint64_t lo;
+};
+
+bool IsZero(Wide x) { return (x.hi | x.lo) == 0; }
+bool Less(Wide a, Wide b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
+bool Equal(Wide a, Wide b) { return a.hi == b.hi && a.lo == b.lo; }
+Wide Add(Wide a, Wide b) { return {a.hi + b.hi + (a.lo + b.lo < a.lo), a.lo + b.lo}; }
+Wide Subtract(Wide a, Wide b) { return {a.hi - b.hi - (a.lo < b.lo), a.lo - b.lo}; }
+
+// The position of the highest one; x is not zero.
+int TopBit(Wide x) { return x.hi ? 127 - std::countl_zero(x.hi) : 63 - std::countl_zero(x.lo); }
+
+// Bit n, and whether any bit below n is a one, for 0 <= n < 128.
+bool Bit(Wide x, int n) { return ((n < 64 ? x.lo >> n : x.hi >> (n - 64)) & 1) != 0; }
+bool AnyBelow(Wide x, int n) {
+  if (n == 0) return false;
+  if (n < 64) return (x.lo << (64 - n)) != 0;
+  return x.lo != 0 || (n > 64 && (x.hi << (128 - n)) != 0);
+}
+
+// x shifted left or right by n, for 0 <= n < 128.
+Wide ShiftLeft(Wide x, int n) {
+  if (n == 0) return x;
+  if (n < 64) return {(x.hi << n) | (x.lo >> (64 - n)), x.lo << n};
+  return {x.lo << (n - 64), 0};
+}
+Wide ShiftRight(Wide x, int n) {
+  if (n == 0) return x;
+  if (n < 64) return {x.hi >> n, (x.lo >> n) | (x.hi << (64 - n))};
+  return {0, x.hi >> (n - 64)};
+}
+
+// x shifted right by any n, with a one in bit 0 when any bit that fell out was a one.
+Wide ShiftRightSticky(Wide x, int n) {
+  if (n >= 128) return {0, IsZero(x) ? 0u : 1u};
+  Wide shifted = ShiftRight(x, n);
+  if (AnyBelow(x, n)) shifted.lo |= 1;
+  return shifted;
+}
+
+// The full product of two 64-bit numbers, from four products of their 32-bit halves.
+Wide Multiply(uint64_t a, uint64_t b) {
+  const uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
+  const uint64_t low = a0 * b0, cross1 = a0 * b1, cross2 = a1 * b0;
+  const uint64_t middle = (low >> 32) + (cross1 & 0xffffffff) + (cross2 & 0xffffffff);
+  return {a1 * b1 + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32), (middle << 32) | (low & 0xffffffff)};
+}
 
 // A binary format by the numbers rounding needs: the significand bits, with the leading one,
 // and the lowest and highest exponent of the leading bit of a normal value.
@@ -60,13 +110,6 @@ SoftExtended Signed(bool negative, uint16_t field, uint64_t significand) {
 SoftExtended Infinity(bool negative) { return Signed(negative, kMaxField, kIntegerBit); }
 SoftExtended Zero(bool negative) { return Signed(negative, 0, 0); }
 
-// x shifted right by n, with a one in bit 0 when any bit that fell out was a one.
-u128 ShiftRightSticky(u128 x, int n) {
-  if (n == 0) return x;
-  if (n >= 128) return x != 0;
-  return (x >> n) | ((x << (128 - n)) != 0);
-}
-
 // A value rounded to a format: significand * 2^exponent, where the significand has at most
 // precision bits and has all of them unless the value is subnormal or zero; or an overflow.
 struct Rounded {
@@ -78,35 +121,37 @@ struct Rounded {
 // Rounds the non-zero value significand * 2^exponent to nearest-even in format f. Where the
 // caller's significand is not exact, its bit 0 is a sticky bit at least two places below the
 // rounding position, which then never sees an exact tie.
-Rounded Round(u128 significand, int exponent, Format f) {
-  const int top = 127 - (significand >> 64 ? std::countl_zero(static_cast<uint64_t>(significand >> 64))
-                                           : 64 + std::countl_zero(static_cast<uint64_t>(significand)));
-  const int leading = exponent + top;
+Rounded Round(Wide significand, int exponent, Format f) {
+  const int leading = exponent + TopBit(significand);
   // The weight of the last kept bit: precision bits below the leading one, but never finer
   // than that of the smallest subnormal.
   int quantum = leading - (f.precision - 1);
   if (quantum < f.min_exponent - (f.precision - 1)) quantum = f.min_exponent - (f.precision - 1);
   const int shift = quantum - exponent;
 
-  u128 kept;
+  uint64_t kept = 0;
+  bool carry = false;
   if (shift <= 0) {
-    kept = significand << -shift;  // exact: the value has fewer bits than the format
-  } else {
-    const u128 half = shift <= 128 ? u128{1} << (shift - 1) : 0;
-    kept = shift < 128 ? significand >> shift : 0;
-    const u128 dropped = shift < 128 ? significand & ((u128{1} << shift) - 1) : significand;
-    if (shift <= 128 && (dropped > half || (dropped == half && (kept & 1)))) ++kept;
+    kept = ShiftLeft(significand, -shift).lo;  // exact: the value has fewer bits than the format
+  } else if (shift <= 128) {
+    kept = shift < 128 ? ShiftRight(significand, shift).lo : 0;
+    // Up when the first dropped bit is a one and either a later one is, or the kept part is
+    // odd: more than half, or exactly half with the tie going to the even neighbour.
+    if (Bit(significand, shift - 1) && (AnyBelow(significand, shift - 1) || (kept & 1))) {
+      ++kept;
+      carry = f.precision == 64 ? kept == 0 : (kept >> f.precision) != 0;
+    }
   }
-  if (kept >> f.precision) {  // rounded up to the next power of two
-    kept >>= 1;
+  if (carry) {  // rounded up to the next power of two
+    kept = f.precision == 64 ? kIntegerBit : kept >> 1;
     ++quantum;
   }
   const bool normal = (kept >> (f.precision - 1)) != 0;
   if (normal && quantum + f.precision - 1 > f.max_exponent) return {true, 0, 0};
-  return {false, quantum, static_cast<uint64_t>(kept)};
+  return {false, quantum, kept};
 }
 
-SoftExtended RoundToExtended(bool negative, u128 significand, int exponent) {
+SoftExtended RoundToExtended(bool negative, Wide significand, int exponent) {
   const Rounded r = Round(significand, exponent, kExtended);
   if (r.overflow) return Infinity(negative);
   if (r.significand == 0) return Zero(negative);
@@ -139,7 +184,7 @@ Bits RoundToBinary(SoftExtended x, Format f) {
     case Kind::kFinite:
       break;
   }
-  const Rounded r = Round(p.significand, p.exponent, f);
+  const Rounded r = Round({0, p.significand}, p.exponent, f);
   if (r.overflow) return infinity;
   const bool normal = (r.significand >> fraction_bits) != 0;
   const Bits field = normal ? static_cast<Bits>(r.exponent + fraction_bits + bias) : 0;
@@ -157,7 +202,7 @@ SoftExtended WidenBinary(bool negative, int field, int max_field, uint64_t fract
   if (field == 0 && fraction == 0) return Zero(negative);
   const uint64_t significand = field == 0 ? fraction : fraction | (uint64_t{1} << fraction_bits);
   const int exponent = (field == 0 ? 1 : field) - bias - fraction_bits;
-  return RoundToExtended(negative, significand, exponent);  // exact: it has at most 53 bits
+  return RoundToExtended(negative, {0, significand}, exponent);  // exact: it has at most 53 bits
 }
 
 // The result of an operation with a not-a-number operand: the one with the larger significand,
@@ -189,12 +234,13 @@ SoftExtended Add(SoftExtended a, SoftExtended b, bool negate_b) {
 
   if (pa.exponent < pb.exponent) std::swap(pa, pb);
   // The larger operand stands at bits 62 to 125, the smaller one beneath it.
-  const u128 wa = u128{pa.significand} << 62;
-  const u128 wb = ShiftRightSticky(u128{pb.significand} << 62, pa.exponent - pb.exponent);
+  const Wide wa = ShiftLeft({0, pa.significand}, 62);
+  const Wide wb = ShiftRightSticky(ShiftLeft({0, pb.significand}, 62), pa.exponent - pb.exponent);
   const int exponent = pa.exponent - 62;
-  if (pa.negative == pb.negative) return RoundToExtended(pa.negative, wa + wb, exponent);
-  if (wa == wb) return Zero(false);  // an exact cancellation is +0 when rounding to nearest
-  return wa > wb ? RoundToExtended(pa.negative, wa - wb, exponent) : RoundToExtended(pb.negative, wb - wa, exponent);
+  if (pa.negative == pb.negative) return RoundToExtended(pa.negative, Add(wa, wb), exponent);
+  if (Equal(wa, wb)) return Zero(false);  // an exact cancellation is +0 when rounding to nearest
+  return Less(wb, wa) ? RoundToExtended(pa.negative, Subtract(wa, wb), exponent)
+                      : RoundToExtended(pb.negative, Subtract(wb, wa), exponent);
 }
 
 }  // namespace
@@ -213,7 +259,7 @@ SoftExtended SoftWiden(double x) {
 SoftExtended SoftWiden(int32_t x) {
   if (x == 0) return Zero(false);
   const int64_t wide = x;
-  return RoundToExtended(x < 0, static_cast<uint64_t>(wide < 0 ? -wide : wide), 0);
+  return RoundToExtended(x < 0, {0, static_cast<uint64_t>(wide < 0 ? -wide : wide)}, 0);
 }
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b, false); }
@@ -229,7 +275,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return Infinity(negative);
   }
   if (pa.kind == Kind::kZero || pb.kind == Kind::kZero) return Zero(negative);
-  return RoundToExtended(negative, u128{pa.significand} * pb.significand, pa.exponent + pb.exponent);
+  return RoundToExtended(negative, Multiply(pa.significand, pb.significand), pa.exponent + pb.exponent);
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
@@ -241,12 +287,27 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
   if (pb.kind == Kind::kInfinite) return Zero(negative);
   if (pb.kind == Kind::kZero) return pa.kind == Kind::kZero ? kDefaultNaN : Infinity(negative);
   if (pa.kind == Kind::kZero) return Zero(negative);
-  // Both significands have bit 63 set, so the first quotient has 64 or 65 bits; two more
-  // bits and the sticky remainder make it round as the exact quotient would.
-  const u128 numerator = u128{pa.significand} << 64;
-  const u128 first = numerator / pb.significand;
-  const u128 rest = (numerator % pb.significand) << 2;
-  const u128 quotient = (first << 2) | (rest / pb.significand) | (rest % pb.significand != 0);
+  // Long division, one quotient bit at a time. Both significands have bit 63 set, so a / b
+  // lies in [1/2, 2): its first bit has the weight 1, and 66 more carry it two bits past the
+  // 64 it needs at least. A remainder that is not zero is the sticky bit.
+  const uint64_t b_sig = pb.significand;
+  uint64_t rest = pa.significand;
+  Wide quotient{0, 0};
+  for (int i = 0; i < 67; ++i) {
+    bool one = false;
+    if (i == 0) {
+      one = rest >= b_sig;
+    } else {
+      // Twice the remainder, which is below b, may pass 2^64: its top bit is then a one.
+      const bool overflow = (rest >> 63) != 0;
+      rest <<= 1;
+      one = overflow || rest >= b_sig;
+    }
+    if (one) rest -= b_sig;
+    quotient = ShiftLeft(quotient, 1);
+    quotient.lo |= one ? 1 : 0;
+  }
+  if (rest != 0) quotient.lo |= 1;
   return RoundToExtended(negative, quotient, pa.exponent - pb.exponent - 66);
 }
 

@@ -2,7 +2,8 @@
 // rounding to nearest, ties to even, after every operation. That is the x87 extended format,
 // which is what long double is on x86 Linux; elsewhere long double is another format (113 bits
 // on aarch64, 53 on armhf) and would print other digits, so there the same operations run on
-// SoftExtended, the format carried out in 64- and 128-bit integers.
+// SoftExtended, the format carried out in integer arithmetic: 64-bit words, and 128-bit values
+// made of two of them.
 //
 // Why SoftExtended gives the very results of the x87 unit: every operation first forms its
 // exact result, or one that differs from it only below the rounding position:
@@ -11,8 +12,8 @@
 //   that nothing is lost unless the exponents lie more than 62 apart; then the result keeps
 //   at least 124 bits, and the bits shifted out only ever decide between "exactly" and "a
 //   little more", which one sticky bit at the bottom records;
-// - a quotient is carried two bits past the 64 (or 65) it needs, and a remainder that is not
-//   zero sets the sticky bit.
+// - a quotient is carried, bit by bit, at least two bits past the 64 it needs, and a
+//   remainder that is not zero sets the sticky bit.
 // One rounding routine then rounds that value to nearest-even, at the precision and with the
 // exponent range of the target (extended, double or float), subnormals and overflow included.
 // Rounding a value that is exact, or exact but for a sticky bit at least two places below the
