@@ -147,9 +147,11 @@ TEST(ComputeRow, SetsTheLibrarySineBesideTheSeries) {
     EXPECT_EQ(std::bit_cast<uint32_t>(row.msin), std::bit_cast<uint32_t>(msin(c.x)));
   }
   // An infinite x: the other columns are not numbers, printed as the C library prints them
-  // (with or without a sign, by platform).
+  // (with or without a sign, by platform). The series of it is the x87 default not-a-number,
+  // negative, on every platform.
   const Row row = ComputeRow(2147483647, kInf);
-  EXPECT_TRUE(std::isnan(row.csin) && std::isnan(row.msin) && std::isnan(row.error));
+  EXPECT_TRUE(std::isnan(row.csin) && std::isnan(row.error));
+  EXPECT_EQ(std::bit_cast<uint32_t>(row.msin), 0xffc00000u);
   EXPECT_EQ(Formatted(row), "2147483647\tinf\t" + Printf(row.csin) + "\t" + Printf(row.msin) + "\t" +
                                 Printf(row.error) + "\n");
 }
@@ -322,7 +324,7 @@ TEST(WriteRows, WritesTheRowsAndTheClosingRow) {
             "4\t1.200000\t0.932039\t0.912000\t0.020039\n");
   // A not-a-number x (0 times an infinite step) never equals max.
   const float nan_x = RegularX(0, 0, kInf);
-  ASSERT_TRUE(std::isnan(nan_x));
+  ASSERT_EQ(std::bit_cast<uint32_t>(nan_x), 0xffc00000u);
   EXPECT_EQ(Written(0, 1, kInf, 0), PrintfRow(ComputeRow(0, nan_x)) + "1\t1.000000\t0.841471\t0.833333\t0.008138\n");
 }
 
