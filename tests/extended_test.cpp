@@ -39,7 +39,9 @@ std::string Show(double x) {
   return text;
 }
 
-SoftExtended Apply(char op, SoftExtended a, SoftExtended b) {
+// The operation op of either type, SoftExtended or long double.
+template <typename T>
+T Apply(char op, T a, T b) {
   switch (op) {
     case '+':
       return a + b;
@@ -186,19 +188,6 @@ SoftExtended Soft(long double value) {
   std::memcpy(&x.significand, &value, 8);
   std::memcpy(&x.sign_exponent, reinterpret_cast<const char*>(&value) + 8, 2);
   return x;
-}
-
-long double Apply(char op, long double a, long double b) {
-  switch (op) {
-    case '+':
-      return a + b;
-    case '-':
-      return a - b;
-    case '*':
-      return a * b;
-    default:
-      return a / b;
-  }
 }
 
 // Operands that reach every path: any exponent, or one close to the other operand's, or one
