@@ -219,7 +219,7 @@ SoftExtended PropagateNaN(SoftExtended a, const Parts& pa, SoftExtended b, const
   return pick;
 }
 
-SoftExtended Add(SoftExtended a, SoftExtended b, bool negate_b) {
+SoftExtended AddOrSubtract(SoftExtended a, SoftExtended b, bool negate_b) {
   Parts pa = Unpack(a);
   Parts pb = Unpack(b);
   if (pa.kind == Kind::kNaN || pb.kind == Kind::kNaN) return PropagateNaN(a, pa, b, pb);
@@ -262,8 +262,8 @@ SoftExtended SoftWiden(int32_t x) {
   return RoundToExtended(x < 0, {0, static_cast<uint64_t>(wide < 0 ? -wide : wide)}, 0);
 }
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b, false); }
-SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, b, true); }
+SoftExtended operator+(SoftExtended a, SoftExtended b) { return AddOrSubtract(a, b, false); }
+SoftExtended operator-(SoftExtended a, SoftExtended b) { return AddOrSubtract(a, b, true); }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
   const Parts pa = Unpack(a);
@@ -288,8 +288,8 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
   if (pb.kind == Kind::kZero) return pa.kind == Kind::kZero ? kDefaultNaN : Infinity(negative);
   if (pa.kind == Kind::kZero) return Zero(negative);
   // Long division, one quotient bit at a time. Both significands have bit 63 set, so a / b
-  // lies in [1/2, 2): its first bit has the weight 1, and 66 more carry it two bits past the
-  // 64 it needs at least. A remainder that is not zero is the sticky bit.
+  // lies in [1/2, 2): its first bit has the weight 1, and 66 more carry it at least two bits
+  // past the 64 it needs. A remainder that is not zero is the sticky bit.
   const uint64_t b_sig = pb.significand;
   uint64_t rest = pa.significand;
   Wide quotient{0, 0};
