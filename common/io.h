@@ -23,8 +23,10 @@ void StartProgram(const char* prog);
 
 // Writes "prog: message" and a newline to standard error and exits with status 1. A message
 // that ends in ':' is followed by a blank and the text of the current errno. Whatever
-// standard output already holds is flushed first, so it keeps what the program wrote.
-[[noreturn]] void Die(const char* prog, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// standard output already holds is flushed first, so it keeps what the program wrote. fmt is
+// never null; saying so keeps GCC's format checks from warning about a null one under the
+// sanitizers.
+[[noreturn]] void Die(const char* prog, const char* fmt, ...) __attribute__((format(printf, 2, 3), nonnull(2)));
 
 // How a read of one answer ended.
 enum class ReadStatus {

@@ -1,5 +1,7 @@
 #include "primes/divides.h"
 
+#include "primes/divides_neon.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define SMALLTOOLS_X86 1
@@ -126,6 +128,8 @@ bool HaveAvx() { return __builtin_cpu_supports("avx"); }
 bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) {
 #if SMALLTOOLS_X86
   if (HaveAvx()) return c < kSingleExact ? RangeSingle(c, lo, hi) : RangeDouble(c, lo, hi);
+#elif defined(__aarch64__)
+  return AnyDivisorInRangeNeon(c, lo, hi);
 #endif
   return RangePlain(c, lo, hi);
 }
@@ -133,6 +137,8 @@ bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) {
 bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
 #if SMALLTOOLS_X86
   if (HaveAvx()) return TableVector(c, table, count, limit);
+#elif defined(__aarch64__)
+  return AnyDivisorInTableNeon(c, table, count, limit);
 #endif
   return TablePlain(c, table, 0, count, limit);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/io.h"
+#include "sinetable/extended.h"
 #include "sinetable/fixed6.h"
 
 namespace {
@@ -16,24 +17,21 @@ char* PutReal(char* p, double value) {
 }  // namespace
 
 float msin(float x) {
-  const long double wide = x;
-  const long double cube = wide * wide * wide;
+  const Extended wide = Widen(x);
+  const Extended cube = wide * wide * wide;
   // A division by -6, not a multiplication by -1/6: -1/6 has no exact binary form, and its
   // rounded value would add an error of its own to the series.
-  return static_cast<float>(cube / -6.0L + wide);
+  return RoundToFloat(cube / Widen(int32_t{-6}) + wide);
 }
 
 Row ComputeRow(int32_t i, float x) {
   const double csin = std::sin(static_cast<double>(x));
   const float series = msin(x);
-  const double error = static_cast<double>(static_cast<long double>(csin) - static_cast<long double>(series));
+  const double error = RoundToDouble(Widen(csin) - Widen(series));
   return {i, x, csin, series, error};
 }
 
-float RegularX(int32_t i, float min, float step) {
-  return static_cast<float>(static_cast<long double>(i) * static_cast<long double>(step) +
-                            static_cast<long double>(min));
-}
+float RegularX(int32_t i, float min, float step) { return RoundToFloat(Widen(i) * Widen(step) + Widen(min)); }
 
 LastIndex FindLastIndex(float min, float max, float step) {
   // An infinite or not-a-number answer gives no table: with an infinite step every x after the
@@ -45,9 +43,8 @@ LastIndex FindLastIndex(float min, float max, float step) {
 
   // With finite bounds and a finite step that is not zero the quotient is finite, at most
   // about 5e83, so only its range is left to check.
-  const long double quotient =
-      (static_cast<long double>(max) - static_cast<long double>(min)) / static_cast<long double>(step);
-  const double steps = std::floor(static_cast<double>(quotient));
+  const double quotient = RoundToDouble((Widen(max) - Widen(min)) / Widen(step));
+  const double steps = std::floor(quotient);
   // The largest Integer is refused as well: neither the count k + 1 nor the index of a
   // closing row after it would fit.
   if (steps >= 2147483647.0) return {0, "the table would have too many rows"};

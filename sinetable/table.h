@@ -5,13 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 
-// Every value of the table is computed in the x87 extended format and rounded only where it
-// becomes a table value: a long double with any other significand prints other digits.
-static_assert(std::numeric_limits<long double>::radix == 2 && std::numeric_limits<long double>::digits == 64,
-              "sinetable needs long double to be the extended format with a 64-bit significand "
-              "(as on x86-64 Linux); with another format the table prints other digits");
+// Every value of the table is computed in extended precision, a 64-bit significand (the type
+// Extended of sinetable/extended.h), and rounded only where it becomes a table value.
 
 // The two-term series x - x^3/6, in extended precision, rounded once to single precision.
 float msin(float x);

@@ -29,13 +29,36 @@ namespace {
 // instead of stalling the whole suite.
 constexpr int kTimeoutMs = 120000;
 
+// The emulator of a cross build, in front of every program it starts; empty for a native one.
+const char* const kEmulator[] = {
+#include "emulator.inc"
+    nullptr};
+
 }  // namespace
 
 std::string ProgramPath(const std::string& name) { return std::string(SMALLTOOLS_BIN_DIR) + "/" + name; }
 
+std::string EmulatorPrefix() {
+  std::string prefix;
+  for (const char* const* word = kEmulator; *word; ++word) {
+    prefix += '\'';
+    for (const char* c = *word; *c; ++c) prefix += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+    prefix += "' ";
+  }
+  return prefix;
+}
+
 RunResult RunProgram(const std::string& program, const RunOptions& options) {
   // The test itself must survive a program that exits without reading all its input.
   signal(SIGPIPE, SIG_IGN);
+
+  // Made before the fork, so that the child only execs.
+  std::vector<char*> argv;
+  if (!options.native)
+    for (const char* const* word = kEmulator; *word; ++word) argv.push_back(const_cast<char*>(*word));
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
 
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC)) Fail("pipe");
@@ -62,7 +85,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       const rlimit limit = {options.address_space_limit, options.address_space_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     _exit(127);
   }
 
@@ -129,6 +152,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
 }
 
 bool AllocationFailuresAreTestable() {
+  // An emulator reserves more address space for itself than any useful limit leaves.
+  if (*kEmulator != nullptr) return false;
 #if defined(__SANITIZE_ADDRESS__)
   return false;
 #elif defined(__has_feature)

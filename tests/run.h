@@ -1,12 +1,15 @@
-// Runs a built program as a user would, in a folder of its own, and captures what it did.
+// Runs a built program as a user would, in a folder of its own, and captures what it did. In a
+// cross build the program is started through the emulator that the build names.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 struct RunOptions {
+  std::vector<std::string> arguments;  // after the program's name
   std::string input;          // written to the program's standard input, which then ends
   bool close_stdin = false;   // start the program with standard input closed instead
   std::string stdout_path;    // when set, standard output goes to this file (e.g. /dev/full)
@@ -16,6 +19,7 @@ struct RunOptions {
   bool close_stdout = false;  // start the program with standard output closed
   bool close_stderr = false;  // start the program with standard error closed
   std::size_t address_space_limit = 0;  // when set, the program's RLIMIT_AS in bytes
+  bool native = false;        // a program of this machine: never started through the emulator
 };
 
 struct RunResult {
@@ -33,6 +37,9 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 // limit on the address space makes a program's own allocations fail: not under AddressSanitizer,
 // whose allocator reports a failure itself and whose shadow memory alone passes any useful limit.
 bool AllocationFailuresAreTestable();
+// The words that start a program of this build: the emulator of a cross build, if any, each
+// word quoted for the shell and followed by a blank; empty for a native build.
+std::string EmulatorPrefix();
 
 // A fresh folder under the system's temporary directory, removed with all it holds when the
 // object goes.

@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "sinetable/extended.h"
 #include "tests/run.h"
 
 namespace {
@@ -136,6 +142,120 @@ TEST(Sinetable, PrintsAMillionRows) {
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
+
+// The error column of row 9566 needs the 64-bit significand: a wider one prints
+// 166714507263.045624.
+TEST(Sinetable, RoundsTheErrorOnceToExtendedPrecisionAndOnceToDouble) {
+  const RunResult r = RunSinetable("1e4\n1.0001e4\n1e-4\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3 + 3 + 10001);
+  const std::string head = Table("10000.000000\t10001.000000\t0.000100\t10001\tDorvane\n",
+                                 "0\t10000.000000\t-0.305614\t-166666649600.000000\t166666649599.694397\n");
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  EXPECT_NE(r.out.find("\n9565\t10000.956055\t-0.954099\t-166714458112.000000\t166714458111.045898\n"
+                       "9566\t10000.957031\t-0.954391\t-166714507264.000000\t166714507263.045593\n"),
+            std::string::npos);
+  const std::string tail = "\n10000\t10001.000000\t-0.966335\t-166716653568.000000\t166716653567.033661\n";
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+// Answers for tables of every kind the program meets: everyday ranges and steps, closing rows
+// and none, steps that point away from max, huge arguments whose series overflows single
+// precision, subnormal ones, and answers that are refused. No table has more than a few
+// thousand rows.
+std::vector<std::string> RandomTables(uint64_t seed, int count) {
+  std::mt19937_64 gen(seed);
+  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
+  const auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<uint64_t>(n)); };
+  const auto any_float = [&] { return std::bit_cast<float>(static_cast<uint32_t>(gen())); };
+  std::vector<std::string> tables;
+  while (static_cast<int>(tables.size()) < count) {
+    float min = 0, max = 0, step = 0;
+    const int rows = pick(3000);
+    switch (pick(6)) {
+      case 0:
+      case 1: {  // an everyday table
+        min = static_cast<float>(std::round(uniform(-1, 1) * std::pow(10.0, pick(7)) * 1000) / 1000);
+        step = static_cast<float>(std::pow(10.0, -pick(6)) * (1 + pick(99)) / 10 * (pick(4) ? 1 : -1));
+        max = static_cast<float>(min + static_cast<double>(step) * (rows + (pick(2) ? uniform(0, 1) : 0)));
+        break;
+      }
+      case 2: {  // any magnitude, large ones included
+        min = static_cast<float>(uniform(-1, 1) * std::pow(10.0, pick(39)));
+        step = static_cast<float>(std::fabs(min) * uniform(1e-7, 1e-2) + 1e-30);
+        max = static_cast<float>(min + static_cast<double>(step) * rows);
+        break;
+      }
+      case 3: {  // subnormal and tiny arguments
+        min = static_cast<float>(uniform(-1, 1) * 1e-38);
+        step = static_cast<float>(uniform(1e-45, 1e-40));
+        max = static_cast<float>(min + static_cast<double>(step) * rows);
+        break;
+      }
+      case 4: {  // the step points away from max, or lands just short of it
+        min = static_cast<float>(uniform(-100, 100));
+        step = static_cast<float>(uniform(0.001, 1));
+        max = pick(2) ? min - step * static_cast<float>(pick(5)) : min + step * static_cast<float>(rows);
+        break;
+      }
+      default: {  // any three floats; most are refused
+        min = any_float();
+        max = any_float();
+        step = any_float();
+        break;
+      }
+    }
+    const double quotient = (static_cast<double>(max) - min) / step;
+    if (std::fabs(quotient) > 5000 && std::fabs(quotient) < 3e9) continue;  // too long to compare often
+    char text[100];
+    std::snprintf(text, sizeof text, "%.9g\n%.9g\n%.9g\n", static_cast<double>(min), static_cast<double>(max),
+                  static_cast<double>(step));
+    tables.push_back(text);
+  }
+  return tables;
+}
+
+// Runs program and reference over the same random tables, the reference always as a program
+// of this machine, and expects the very same bytes, exit status and messages from both.
+void ExpectSameTables(const std::string& program, const std::string& reference, uint64_t seed, int count) {
+  int rows = 0;
+  for (const std::string& input : RandomTables(seed, count)) {
+    SCOPED_TRACE(input);
+    RunOptions options;
+    options.input = input;
+    const RunResult r = RunProgram(program, options);
+    options.native = true;
+    const RunResult expected = RunProgram(reference, options);
+    ASSERT_NE(expected.status, 127) << "cannot run " << reference;
+    ASSERT_EQ(r.status, expected.status);
+    ASSERT_EQ(r.err, expected.err);
+    ASSERT_EQ(r.out, expected.out);
+    rows += static_cast<int>(std::count(r.out.begin(), r.out.end(), '\n'));
+  }
+  EXPECT_GT(rows, count * 100);  // the tables were not all refused
+}
+
+// In an x86 build, sinetable computes in long double; the same program built on the software
+// extended type must print the very same tables.
+TEST(Sinetable, PrintsTheSameTablesWithTheSoftwareExtendedType) {
+  if (!SINETABLE_X87_LONG_DOUBLE) GTEST_SKIP() << "this build computes in the software extended type already";
+  ExpectSameTables(SINETABLE_SOFT_PROGRAM, ProgramPath("sinetable"), 1, 1000);
+}
+
+#ifdef SINETABLE_REFERENCE_PROGRAM
+// A cross build holds its tables to those of a build for this machine, the sinetable that
+// SMALLTOOLS_REFERENCE_SINETABLE names when the cross build is configured. Four sets of
+// tables, so that they run side by side.
+class SinetableReference : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(SinetableReference, PrintsTheSameTablesAsTheReferenceBuild) {
+  ExpectSameTables(ProgramPath("sinetable"), SINETABLE_REFERENCE_PROGRAM, GetParam(), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SinetableReference, testing::Values(2, 3, 4, 5));
+#endif
 
 // Nothing is computed from an answer that was not read: the prompts written so far, one line
 // on standard error, exit status 1.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sinetable/extended.h"
 #include "sinetable/table.h"
 
 namespace {
@@ -61,10 +62,20 @@ std::string Written(float min, float max, float step, int32_t k) {
   return written;
 }
 
-// The series as it is defined: extended precision throughout, a division by -6, one rounding.
+// The series as it is defined: extended precision throughout, a division by -6, one rounding;
+// in the software extended type, which long double builds check msin against.
 float Series(float x) {
-  const long double w = x;
-  return static_cast<float>(w * w * w / -6.0L + w);
+  const SoftExtended w = SoftWiden(x);
+  return RoundToFloat(w * w * w / SoftWiden(int32_t{-6}) + w);
+}
+
+// i * step + min as single-precision arithmetic gives it, rounded after the product and again
+// after the sum. Both are exact in double precision for the small i of the tests and are then
+// rounded by a conversion, so that no contraction into a fused multiply-add can skip the first
+// rounding.
+float RoundedTwice(int32_t i, float min, float step) {
+  const float product = static_cast<float>(static_cast<double>(i) * static_cast<double>(step));
+  return static_cast<float>(static_cast<double>(product) + static_cast<double>(min));
 }
 
 TEST(Msin, GivesTheTwoTermSeries) {
@@ -122,7 +133,10 @@ TEST(ComputeRow, SetsTheLibrarySineBesideTheSeries) {
       {3, -0.25f, "3\t-0.250000\t-0.247404\t-0.247396\t-0.000008\n"},
       {0, 0.0f, "0\t0.000000\t0.000000\t0.000000\t0.000000\n"},
       {1, 1e20f, "1\t100000002004087734272.000000\t0.656577\t-inf\tinf\n"},
-      {2147483647, kInf, "2147483647\tinf\t-nan\t-nan\t-nan\n"},
+      // The exact error lies just off a tie between two doubles; rounded first to the 64-bit
+      // significand it lands on the tie, which goes to the even one. With a 113-bit
+      // significand it would print 166714507263.045624.
+      {9566, 10000.95703125f, "9566\t10000.957031\t-0.954391\t-166714507264.000000\t166714507263.045593\n"},
   };
   for (const Case& c : cases) {
     const Row row = ComputeRow(c.i, c.x);
@@ -132,6 +146,14 @@ TEST(ComputeRow, SetsTheLibrarySineBesideTheSeries) {
     EXPECT_EQ(std::bit_cast<uint64_t>(row.csin), std::bit_cast<uint64_t>(std::sin(static_cast<double>(c.x))));
     EXPECT_EQ(std::bit_cast<uint32_t>(row.msin), std::bit_cast<uint32_t>(msin(c.x)));
   }
+  // An infinite x: the other columns are not numbers, printed as the C library prints them
+  // (with or without a sign, by platform). The series of it is the x87 default not-a-number,
+  // negative, on every platform.
+  const Row row = ComputeRow(2147483647, kInf);
+  EXPECT_TRUE(std::isnan(row.csin) && std::isnan(row.error));
+  EXPECT_EQ(std::bit_cast<uint32_t>(row.msin), 0xffc00000u);
+  EXPECT_EQ(Formatted(row), "2147483647\tinf\t" + Printf(row.csin) + "\t" + Printf(row.msin) + "\t" +
+                                Printf(row.error) + "\n");
 }
 
 TEST(RegularX, FormsEachArgumentAfreshFromItsIndex) {
@@ -160,7 +182,7 @@ TEST(RegularX, RoundsOnceFromExtendedPrecision) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RegularX(c.i, c.min, c.step), c.expected) << c.i << " " << c.min << " " << c.step;
-    EXPECT_NE(RegularX(c.i, c.min, c.step), static_cast<float>(c.i) * c.step + c.min);
+    EXPECT_NE(RegularX(c.i, c.min, c.step), RoundedTwice(c.i, c.min, c.step));
   }
 }
 
@@ -300,10 +322,10 @@ TEST(WriteRows, WritesTheRowsAndTheClosingRow) {
             "2\t1.100000\t0.891207\t0.878167\t0.013041\n"
             "3\t1.200000\t0.932039\t0.912000\t0.020039\n"
             "4\t1.200000\t0.932039\t0.912000\t0.020039\n");
-  // A not-a-number x never equals max.
-  EXPECT_EQ(Written(0, 1, kInf, 0),
-            "0\t-nan\t-nan\t-nan\t-nan\n"
-            "1\t1.000000\t0.841471\t0.833333\t0.008138\n");
+  // A not-a-number x (0 times an infinite step) never equals max.
+  const float nan_x = RegularX(0, 0, kInf);
+  ASSERT_EQ(std::bit_cast<uint32_t>(nan_x), 0xffc00000u);
+  EXPECT_EQ(Written(0, 1, kInf, 0), PrintfRow(ComputeRow(0, nan_x)) + "1\t1.000000\t0.841471\t0.833333\t0.008138\n");
 }
 
 TEST(WriteRows, AgreesWithAFormattedPrintPerRowOverManyBlocks) {
