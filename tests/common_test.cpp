@@ -354,6 +354,9 @@ TEST(CheckedOutputDeathTest, AFullDiskIsReported) {
 // blocks, so that a use of the released stream crashes instead of passing unseen.
 #ifdef __GLIBC__
 TEST(CheckedOutputDeathTest, AFailedCloseOfStandardOutputNeverTouchesItAgain) {
+  // The threadsafe style starts the test program anew, which an emulated program cannot do
+  // without the system's help.
+  if (!testing_support::EmulatorPrefix().empty()) GTEST_SKIP() << "needs a program this machine can start";
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=90", 1);
