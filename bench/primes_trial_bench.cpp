@@ -1,8 +1,11 @@
-// The trial-division search against the same algorithm written with plain remainders.
+// The trial-division search against, in the same run, the vector-division search of the
+// first release at the sizes its goals name, and the same algorithm written with plain
+// remainders.
 #include <cstdint>
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
 
 namespace {
@@ -30,8 +33,16 @@ void Search(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Search<PlainFind>)->Name("trial_n10000/baseline")->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Search<FindPrime>)->Name("trial_n10000/FindPrime")->Arg(10000)->Unit(benchmark::kMillisecond);
+// Three repetitions each, the fastest counting: the machine may be busy with other work.
+#define PRIMES_BENCH(find, name, n) \
+  BENCHMARK(Search<find>)->Name(name)->Arg(n)->Repetitions(3)->Unit(benchmark::kMillisecond)
+
+PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n10000_vs_vectordiv/baseline", 10000);
+PRIMES_BENCH(FindPrime, "trial_n10000_vs_vectordiv/FindPrime", 10000);
+PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n30000_vs_vectordiv/baseline", 30000);
+PRIMES_BENCH(FindPrime, "trial_n30000_vs_vectordiv/FindPrime", 30000);
+PRIMES_BENCH(PlainFind, "trial_n10000_vs_remainders/baseline", 10000);
+PRIMES_BENCH(FindPrime, "trial_n10000_vs_remainders/FindPrime", 10000);
 
 }  // namespace
 
