@@ -11,7 +11,8 @@ bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi);
 
 // Walks table[0], table[1], ... as the cache test does: stops with false at the first entry
 // above limit or after count entries, and with true at the first entry that divides c. No
-// entry at or beyond count is ever read. The entries rise and are at least 2.
+// entry at or beyond count is ever read. The entries rise and are at least 2; c is at least
+// 0, or else limit is below table[0].
 bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit);
 
 // Bit i (0 to 7) is set when one of table[0] to table[7] divides first + i. Reads exactly

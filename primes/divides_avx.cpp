@@ -32,6 +32,37 @@ __attribute__((target("avx"))) bool DivideRange(int32_t c, int32_t lo, int32_t h
   return c < kSingleExact ? DivideRangeSingle(c, lo, hi) : DivideRangeDouble(c, lo, hi);
 }
 
+// Whole groups of eight entries go at once while the group's last, and so largest, entry is
+// within the limit; the group that straddles the limit is walked entry by entry. A group is
+// read only when all eight of its entries lie below count.
+__attribute__((target("avx"))) bool DivideTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
+  int32_t i = 0;
+  if (c < kSingleExact) {
+    const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
+    for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
+      const __m256 d = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i)));
+      const __m256 q = _mm256_div_ps(cv, d);
+      const __m256 whole =
+          _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+      if (_mm256_movemask_ps(whole)) return true;
+    }
+  } else {
+    const __m256d cv = _mm256_set1_pd(c);
+    for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
+      const __m256d d0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i)));
+      const __m256d d1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i + 4)));
+      const __m256d q0 = _mm256_div_pd(cv, d0);
+      const __m256d q1 = _mm256_div_pd(cv, d1);
+      const __m256d w0 =
+          _mm256_cmp_pd(q0, _mm256_round_pd(q0, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+      const __m256d w1 =
+          _mm256_cmp_pd(q1, _mm256_round_pd(q1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+      if (_mm256_movemask_pd(_mm256_or_pd(w0, w1))) return true;
+    }
+  }
+  return TablePlain(c, table, i, count, limit);
+}
+
 }  // namespace
 
 // 32 consecutive divisors a round, in four independent vectors, so that several divisions
@@ -75,37 +106,6 @@ __attribute__((target("avx"))) bool DivideRangeDouble(int32_t c, int32_t lo, int
     d3 = _mm256_add_pd(d3, step);
   }
   return false;
-}
-
-// Whole groups of eight entries go at once while the group's last, and so largest, entry is
-// within the limit; the group that straddles the limit is walked entry by entry. A group is
-// read only when all eight of its entries lie below count.
-__attribute__((target("avx"))) bool DivideTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  int32_t i = 0;
-  if (c < kSingleExact) {
-    const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
-    for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
-      const __m256 d = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i)));
-      const __m256 q = _mm256_div_ps(cv, d);
-      const __m256 whole =
-          _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-      if (_mm256_movemask_ps(whole)) return true;
-    }
-  } else {
-    const __m256d cv = _mm256_set1_pd(c);
-    for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
-      const __m256d d0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i)));
-      const __m256d d1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i + 4)));
-      const __m256d q0 = _mm256_div_pd(cv, d0);
-      const __m256d q1 = _mm256_div_pd(cv, d1);
-      const __m256d w0 =
-          _mm256_cmp_pd(q0, _mm256_round_pd(q0, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-      const __m256d w1 =
-          _mm256_cmp_pd(q1, _mm256_round_pd(q1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-      if (_mm256_movemask_pd(_mm256_or_pd(w0, w1))) return true;
-    }
-  }
-  return TablePlain(c, table, i, count, limit);
 }
 
 const DivideKernels kAvxKernels = {"avx", DivideRange, DivideTable, FirstEightPlain};

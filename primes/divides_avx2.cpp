@@ -12,7 +12,7 @@
 // multiply exactly, and a product of 2^24 or more rounds to at least 2^24, above c. So the
 // test holds exactly when the whole number q * d equals c, that is, only when d divides c.
 // Smaller divisors, and candidates from kSingleExact up, keep the vector division of
-// divides_avx.cpp.
+// divides_avx.cpp, and so does the cache walk below kSingleExact.
 //
 // Why the walk above kSingleExact is exact (RemainderGroupHits): for 0 <= c < 2^31 and an
 // entry e from 2 to 2^20, the single-precision quotient of c (itself rounded first) by e lies
@@ -52,8 +52,8 @@ __attribute__((target("avx2"))) inline __m256 Divides(__m256 q, __m256 d, __m256
   return _mm256_cmp_ps(_mm256_mul_ps(q, d), c, _CMP_EQ_OQ);
 }
 
-// The lanes whose entry e divides c: c as it stands (ci) and rounded to single precision
-// (cf).
+// The lanes whose entry e divides c, by the exact remainder: c as it stands (ci) and rounded
+// to single precision (cf).
 __attribute__((target("avx2"))) inline __m256 RemainderHits(__m256 cf, __m256i ci, __m256i e) {
   const __m256 ef = _mm256_cvtepi32_ps(e);
   const __m256i q0 = _mm256_cvttps_epi32(_mm256_div_ps(cf, ef));
@@ -62,6 +62,38 @@ __attribute__((target("avx2"))) inline __m256 RemainderHits(__m256 cf, __m256i c
   // Compared as bit patterns, which is the same here (no side can be -0 while the other is
   // +0, and neither is a NaN) and leaves the floating-point compare unit free.
   return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_castps_si256(_mm256_mul_ps(q1, ef)), _mm256_castps_si256(r0)));
+}
+
+// The two group tests of the walk: the whole quotient of divides_avx.cpp below kSingleExact,
+// the exact remainder from there on (for entries up to kRemainderEntry).
+struct WholeQuotientHits {
+  __m256 c;
+  __attribute__((target("avx2"))) __m256 operator()(__m256i e) const {
+    const __m256 q = _mm256_div_ps(c, _mm256_cvtepi32_ps(e));
+    return _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+  }
+};
+
+struct RemainderGroup {
+  __m256 cf;
+  __m256i ci;
+  __attribute__((target("avx2"))) __m256 operator()(__m256i e) const { return RemainderHits(cf, ci, e); }
+};
+
+// Whole groups of eight entries go at once while the group's last, and so largest, entry is
+// within group_limit (the limit, or less), and only when all eight lie below count. Then the
+// group that straddles the limit goes at once too, its lanes above the limit masked out, if
+// it lies below count and the limit is group_limit; else the rest goes entry by entry.
+template <typename Hits>
+__attribute__((target("avx2"))) inline bool WalkGroups(int32_t c, const int32_t* table, int32_t count, int32_t limit,
+                                                     int32_t group_limit, Hits hits) {
+  int32_t i = 0;
+  for (; i + 8 <= count && table[i + 7] <= group_limit; i += 8)
+    if (_mm256_movemask_ps(hits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i))))) return true;
+  if (i + 8 > count || limit != group_limit) return TablePlain(c, table, i, count, limit);
+  const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i));
+  const __m256 above = _mm256_castsi256_ps(_mm256_cmpgt_epi32(e, _mm256_set1_epi32(limit)));
+  return _mm256_movemask_ps(_mm256_andnot_ps(above, hits(e))) != 0;
 }
 
 // Divisors below c / kReciprocalQuotient go by division; most composite candidates end among
@@ -73,20 +105,10 @@ __attribute__((target("avx2"))) bool RangeAvx2(int32_t c, int32_t lo, int32_t hi
   return split <= hi && ReciprocalRange(c, split, hi);
 }
 
-// Whole groups of eight entries go at once while the group's last, and so largest, entry is
-// within the limit (and within kRemainderEntry, which a divisor limit never passes), and only
-// when all eight lie below count; the rest of the walk goes entry by entry.
 __attribute__((target("avx2"))) bool TableAvx2(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  if (c < kSingleExact) return DivideTable(c, table, count, limit);
-  const __m256 cf = _mm256_set1_ps(static_cast<float>(c));
-  const __m256i ci = _mm256_set1_epi32(c);
-  const int32_t group_limit = std::min(limit, kRemainderEntry);
-  int32_t i = 0;
-  for (; i + 8 <= count && table[i + 7] <= group_limit; i += 8) {
-    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i));
-    if (_mm256_movemask_ps(RemainderHits(cf, ci, e))) return true;
-  }
-  return TablePlain(c, table, i, count, limit);
+  if (c < kSingleExact) return WalkGroups(c, table, count, limit, limit, WholeQuotientHits{_mm256_set1_ps(static_cast<float>(c))});
+  const RemainderGroup hits{_mm256_set1_ps(static_cast<float>(c)), _mm256_set1_epi32(c)};
+  return WalkGroups(c, table, count, limit, std::min(limit, kRemainderEntry), hits);
 }
 
 }  // namespace

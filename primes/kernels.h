@@ -38,7 +38,6 @@ inline constexpr int32_t kSingleExact = (1 << 24) - 64;
 extern const DivideKernels kAvxKernels;
 bool DivideRangeSingle(int32_t c, int32_t lo, int32_t hi);  // c < kSingleExact
 bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi);
-bool DivideTable(int32_t c, const int32_t* table, int32_t count, int32_t limit);
 
 // Reciprocals, vector division where reciprocals do not reach, and exact remainders
 // (divides_avx2.cpp): processors with AVX2. The pieces below are its kernels, named so that
