@@ -64,20 +64,29 @@ void WriteFile(benchmark::State& state) {
   std::remove(path.c_str());
 }
 
-// Three repetitions each, the fastest counting: the machine may be busy with other work.
-#define PRIMES_BENCH(function, name, n) \
-  BENCHMARK(function)->Name(name)->Arg(n)->Repetitions(3)->Unit(benchmark::kMillisecond)
+// Several repetitions each, the fastest counting: the machine may be busy with other work.
+#define PRIMES_BENCH(function, name, n, repetitions) \
+  BENCHMARK(function)->Name(name)->Arg(n)->Repetitions(repetitions)->Unit(benchmark::kMillisecond)
 
-PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n2000000_vs_vectordiv/baseline", 2000000);
-PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_vectordiv/FindPrime", 2000000);
-PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n10000000_vs_vectordiv/baseline", 10000000);
-PRIMES_BENCH(Search<FindPrime>, "cached_n10000000_vs_vectordiv/FindPrime", 10000000);
-PRIMES_BENCH(Search<PlainFind>, "cached_n2000000_vs_remainders/baseline", 2000000);
-PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 2000000);
+PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n2000000_vs_vectordiv/baseline", 2000000, 5);
+PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_vectordiv/FindPrime", 2000000, 5);
+PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n10000000_vs_vectordiv/baseline", 10000000, 3);
+PRIMES_BENCH(Search<FindPrime>, "cached_n10000000_vs_vectordiv/FindPrime", 10000000, 3);
+PRIMES_BENCH(Search<PlainFind>, "cached_n2000000_vs_remainders/baseline", 2000000, 3);
+PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 2000000, 3);
 // Here the search is the baseline: the write should cost less than a tenth of it.
-PRIMES_BENCH(Search<FindPrime>, "file_vs_search/baseline", 2000000);
-PRIMES_BENCH(WriteFile, "file_vs_search/write_2000000_lines", 2000000);
+PRIMES_BENCH(Search<FindPrime>, "file_vs_search/baseline", 2000000, 5);
+PRIMES_BENCH(WriteFile, "file_vs_search/write_2000000_lines", 2000000, 5);
 
 }  // namespace
 
-BENCH_COMPARE_MAIN()
+// The repetitions of all the benchmarks run shuffled together, so that a busy spell of the
+// machine falls on both sides of a ratio rather than on one; flags given on the command line
+// come after and win.
+int main(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  return RunAndCompare(count, args.data());
+}

@@ -33,9 +33,9 @@ void Search(benchmark::State& state) {
   }
 }
 
-// Three repetitions each, the fastest counting: the machine may be busy with other work.
+// Several repetitions each, the fastest counting: the machine may be busy with other work.
 #define PRIMES_BENCH(find, name, n) \
-  BENCHMARK(Search<find>)->Name(name)->Arg(n)->Repetitions(3)->Unit(benchmark::kMillisecond)
+  BENCHMARK(Search<find>)->Name(name)->Arg(n)->Repetitions(5)->Unit(benchmark::kMillisecond)
 
 PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n10000_vs_vectordiv/baseline", 10000);
 PRIMES_BENCH(FindPrime, "trial_n10000_vs_vectordiv/FindPrime", 10000);
@@ -46,4 +46,13 @@ PRIMES_BENCH(FindPrime, "trial_n10000_vs_remainders/FindPrime", 10000);
 
 }  // namespace
 
-BENCH_COMPARE_MAIN()
+// The repetitions of all the benchmarks run shuffled together, so that a busy spell of the
+// machine falls on both sides of a ratio rather than on one; flags given on the command line
+// come after and win.
+int main(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  return RunAndCompare(count, args.data());
+}
