@@ -1,5 +1,6 @@
-// The prime-cache search against the same algorithm written with plain remainders, and the
-// writing of its prime list file against the search itself.
+// The prime-cache search against, in the same run, the vector-division search of the first
+// release at the sizes its goals name and the same algorithm written with plain remainders;
+// and the writing of its prime list file against the search itself.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
 #include "primes/primelist.h"
 
@@ -36,13 +38,12 @@ void PlainFind(int32_t n, int32_t* table) {
     if (PlainCheck2(candidate, table, found)) table[found++] = candidate;
 }
 
-constexpr int32_t kCount = 2000000;
-
 template <void (*Find)(int32_t, int32_t*)>
 void Search(benchmark::State& state) {
-  std::vector<int32_t> table(kCount);
+  const auto n = static_cast<int32_t>(state.range(0));
+  std::vector<int32_t> table(static_cast<std::size_t>(n));
   for (auto _ : state) {
-    Find(kCount, table.data());
+    Find(n, table.data());
     benchmark::DoNotOptimize(table.data());
     benchmark::ClobberMemory();
   }
@@ -51,23 +52,41 @@ void Search(benchmark::State& state) {
 // The 2,000,000-line file, written to the temporary folder (in the page cache, as a fresh
 // file usually is).
 void WriteFile(benchmark::State& state) {
-  std::vector<int32_t> table(kCount);
-  FindPrime(kCount, table.data());
+  const auto n = static_cast<int32_t>(state.range(0));
+  std::vector<int32_t> table(static_cast<std::size_t>(n));
+  FindPrime(n, table.data());
   const std::string path = "/tmp/smalltools-bench-primes.txt";
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    WritePrimeList("bench", f, path.c_str(), table.data(), kCount);
+    WritePrimeList("bench", f, path.c_str(), table.data(), n);
     std::fclose(f);
   }
   std::remove(path.c_str());
 }
 
-BENCHMARK(Search<PlainFind>)->Name("cached_n2000000/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(Search<FindPrime>)->Name("cached_n2000000/FindPrime")->Unit(benchmark::kMillisecond);
+// Several repetitions each, the fastest counting: the machine may be busy with other work.
+#define PRIMES_BENCH(function, name, n, repetitions) \
+  BENCHMARK(function)->Name(name)->Arg(n)->Repetitions(repetitions)->Unit(benchmark::kMillisecond)
+
+PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n2000000_vs_vectordiv/baseline", 2000000, 5);
+PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_vectordiv/FindPrime", 2000000, 5);
+PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n10000000_vs_vectordiv/baseline", 10000000, 3);
+PRIMES_BENCH(Search<FindPrime>, "cached_n10000000_vs_vectordiv/FindPrime", 10000000, 3);
+PRIMES_BENCH(Search<PlainFind>, "cached_n2000000_vs_remainders/baseline", 2000000, 3);
+PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 2000000, 3);
 // Here the search is the baseline: the write should cost less than a tenth of it.
-BENCHMARK(Search<FindPrime>)->Name("file_vs_search/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteFile)->Name("file_vs_search/write_2000000_lines")->Unit(benchmark::kMillisecond);
+PRIMES_BENCH(Search<FindPrime>, "file_vs_search/baseline", 2000000, 5);
+PRIMES_BENCH(WriteFile, "file_vs_search/write_2000000_lines", 2000000, 5);
 
 }  // namespace
 
-BENCH_COMPARE_MAIN()
+// The repetitions of all the benchmarks run shuffled together, so that a busy spell of the
+// machine falls on both sides of a ratio rather than on one; flags given on the command line
+// come after and win.
+int main(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  return RunAndCompare(count, args.data());
+}

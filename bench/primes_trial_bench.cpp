@@ -1,8 +1,11 @@
-// The trial-division search against the same algorithm written with plain remainders.
+// The trial-division search against, in the same run, the vector-division search of the
+// first release at the sizes its goals name, and the same algorithm written with plain
+// remainders.
 #include <cstdint>
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
 
 namespace {
@@ -30,9 +33,26 @@ void Search(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Search<PlainFind>)->Name("trial_n10000/baseline")->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Search<FindPrime>)->Name("trial_n10000/FindPrime")->Arg(10000)->Unit(benchmark::kMillisecond);
+// Several repetitions each, the fastest counting: the machine may be busy with other work.
+#define PRIMES_BENCH(find, name, n) \
+  BENCHMARK(Search<find>)->Name(name)->Arg(n)->Repetitions(5)->Unit(benchmark::kMillisecond)
+
+PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n10000_vs_vectordiv/baseline", 10000);
+PRIMES_BENCH(FindPrime, "trial_n10000_vs_vectordiv/FindPrime", 10000);
+PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n30000_vs_vectordiv/baseline", 30000);
+PRIMES_BENCH(FindPrime, "trial_n30000_vs_vectordiv/FindPrime", 30000);
+PRIMES_BENCH(PlainFind, "trial_n10000_vs_remainders/baseline", 10000);
+PRIMES_BENCH(FindPrime, "trial_n10000_vs_remainders/FindPrime", 10000);
 
 }  // namespace
 
-BENCH_COMPARE_MAIN()
+// The repetitions of all the benchmarks run shuffled together, so that a busy spell of the
+// machine falls on both sides of a ratio rather than on one; flags given on the command line
+// come after and win.
+int main(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  return RunAndCompare(count, args.data());
+}

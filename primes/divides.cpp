@@ -1,15 +1,8 @@
+// The plain remainder loops, which every processor runs and every faster set must equal, and
+// the one place where the set for this processor is chosen.
 #include "primes/divides.h"
 
-#include "primes/divides_neon.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define SMALLTOOLS_X86 1
-#else
-#define SMALLTOOLS_X86 0
-#endif
-
-namespace {
+#include "primes/kernels.h"
 
 bool RangePlain(int32_t c, int32_t lo, int32_t hi) {
   for (int32_t d = lo; d <= hi; ++d)
@@ -25,120 +18,59 @@ bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, in
   return false;
 }
 
+uint32_t FirstEightPlain(int32_t first, const int32_t* table) {
+  uint32_t divisible = 0;
+  for (int32_t i = 0; i < 8; ++i)
+    for (int32_t j = 0; j < 8; ++j)
+      if ((first + i) % table[j] == 0) {
+        divisible |= 1u << i;
+        break;
+      }
+  return divisible;
+}
+
+namespace {
+
+bool TablePlainFromStart(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
+  return TablePlain(c, table, 0, count, limit);
+}
+
+const DivideKernels* Choose() {
 #if SMALLTOOLS_X86
-
-// Below this bound every candidate, divisor and divisor-plus-step is a whole number that
-// single precision holds exactly; the quotient then rounds to a whole number only when it is
-// one. Above it double precision does the same for any 32-bit operands.
-constexpr int32_t kSingleExact = (1 << 24) - 64;
-
-// A lane hits when its quotient has no fraction and its divisor is within the range.
-__attribute__((target("avx"))) inline __m256 HitsPs(__m256 c, __m256 d, __m256 hi) {
-  const __m256 q = _mm256_div_ps(c, d);
-  const __m256 whole = _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-  return _mm256_and_ps(whole, _mm256_cmp_ps(d, hi, _CMP_LE_OQ));
-}
-
-__attribute__((target("avx"))) inline __m256d HitsPd(__m256d c, __m256d d, __m256d hi) {
-  const __m256d q = _mm256_div_pd(c, d);
-  const __m256d whole = _mm256_cmp_pd(q, _mm256_round_pd(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-  return _mm256_and_pd(whole, _mm256_cmp_pd(d, hi, _CMP_LE_OQ));
-}
-
-// 32 consecutive divisors a round, in four independent vectors, so that several divisions
-// are in flight at once.
-__attribute__((target("avx"))) bool RangeSingle(int32_t c, int32_t lo, int32_t hi) {
-  const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
-  const __m256 hv = _mm256_set1_ps(static_cast<float>(hi));
-  const __m256 step = _mm256_set1_ps(32.0f);
-  __m256 d0 = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
-  __m256 d1 = _mm256_add_ps(d0, _mm256_set1_ps(8.0f));
-  __m256 d2 = _mm256_add_ps(d0, _mm256_set1_ps(16.0f));
-  __m256 d3 = _mm256_add_ps(d0, _mm256_set1_ps(24.0f));
-  for (int32_t d = lo; d <= hi; d += 32) {
-    const __m256 hits = _mm256_or_ps(_mm256_or_ps(HitsPs(cv, d0, hv), HitsPs(cv, d1, hv)),
-                                     _mm256_or_ps(HitsPs(cv, d2, hv), HitsPs(cv, d3, hv)));
-    if (_mm256_movemask_ps(hits)) return true;
-    d0 = _mm256_add_ps(d0, step);
-    d1 = _mm256_add_ps(d1, step);
-    d2 = _mm256_add_ps(d2, step);
-    d3 = _mm256_add_ps(d3, step);
-  }
-  return false;
-}
-
-__attribute__((target("avx"))) bool RangeDouble(int32_t c, int32_t lo, int32_t hi) {
-  const __m256d cv = _mm256_set1_pd(c);
-  const __m256d hv = _mm256_set1_pd(hi);
-  const __m256d step = _mm256_set1_pd(16.0);
-  __m256d d0 = _mm256_add_pd(_mm256_set1_pd(lo), _mm256_setr_pd(0, 1, 2, 3));
-  __m256d d1 = _mm256_add_pd(d0, _mm256_set1_pd(4.0));
-  __m256d d2 = _mm256_add_pd(d0, _mm256_set1_pd(8.0));
-  __m256d d3 = _mm256_add_pd(d0, _mm256_set1_pd(12.0));
-  // d counts in 64 bits: near the top of the range it passes 2^31 - 1.
-  for (int64_t d = lo; d <= hi; d += 16) {
-    const __m256d hits = _mm256_or_pd(_mm256_or_pd(HitsPd(cv, d0, hv), HitsPd(cv, d1, hv)),
-                                      _mm256_or_pd(HitsPd(cv, d2, hv), HitsPd(cv, d3, hv)));
-    if (_mm256_movemask_pd(hits)) return true;
-    d0 = _mm256_add_pd(d0, step);
-    d1 = _mm256_add_pd(d1, step);
-    d2 = _mm256_add_pd(d2, step);
-    d3 = _mm256_add_pd(d3, step);
-  }
-  return false;
-}
-
-// Whole groups of eight entries go at once while the group's last, and so largest, entry is
-// within the limit; the group that straddles the limit is walked entry by entry. A group is
-// read only when all eight of its entries lie below count.
-__attribute__((target("avx"))) bool TableVector(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  int32_t i = 0;
-  if (c < kSingleExact) {
-    const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
-    for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
-      const __m256 d = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i)));
-      const __m256 q = _mm256_div_ps(cv, d);
-      const __m256 whole =
-          _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-      if (_mm256_movemask_ps(whole)) return true;
-    }
-  } else {
-    const __m256d cv = _mm256_set1_pd(c);
-    for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
-      const __m256d d0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i)));
-      const __m256d d1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i + 4)));
-      const __m256d q0 = _mm256_div_pd(cv, d0);
-      const __m256d q1 = _mm256_div_pd(cv, d1);
-      const __m256d w0 =
-          _mm256_cmp_pd(q0, _mm256_round_pd(q0, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-      const __m256d w1 =
-          _mm256_cmp_pd(q1, _mm256_round_pd(q1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-      if (_mm256_movemask_pd(_mm256_or_pd(w0, w1))) return true;
-    }
-  }
-  return TablePlain(c, table, i, count, limit);
-}
-
-bool HaveAvx() { return __builtin_cpu_supports("avx"); }
-
+  if (__builtin_cpu_supports("avx2")) return &kAvx2Kernels;
+  if (__builtin_cpu_supports("avx")) return &kAvxKernels;
+#elif defined(__aarch64__)
+  return &kNeonKernels;
 #endif
+  return &kPlainKernels;
+}
 
 }  // namespace
 
-bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) {
-#if SMALLTOOLS_X86
-  if (HaveAvx()) return c < kSingleExact ? RangeSingle(c, lo, hi) : RangeDouble(c, lo, hi);
-#elif defined(__aarch64__)
-  return AnyDivisorInRangeNeon(c, lo, hi);
-#endif
-  return RangePlain(c, lo, hi);
+const DivideKernels kPlainKernels = {"plain", RangePlain, TablePlainFromStart, FirstEightPlain};
+
+const DivideKernels& ChosenKernels() {
+  static const DivideKernels* const chosen = Choose();
+  return *chosen;
 }
 
-bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
+std::vector<const DivideKernels*> UsableKernels() {
+  std::vector<const DivideKernels*> usable = {&kPlainKernels};
 #if SMALLTOOLS_X86
-  if (HaveAvx()) return TableVector(c, table, count, limit);
+  if (__builtin_cpu_supports("avx")) usable.push_back(&kAvxKernels);
+  if (__builtin_cpu_supports("avx2")) usable.push_back(&kAvx2Kernels);
 #elif defined(__aarch64__)
-  return AnyDivisorInTableNeon(c, table, count, limit);
+  usable.push_back(&kNeonKernels);
 #endif
-  return TablePlain(c, table, 0, count, limit);
+  return usable;
+}
+
+bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) { return ChosenKernels().range(c, lo, hi); }
+
+bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
+  return ChosenKernels().table(c, table, count, limit);
+}
+
+uint32_t DivisibleByFirstEight(int32_t first, const int32_t* table) {
+  return ChosenKernels().first_eight(first, table);
 }

@@ -1,8 +1,7 @@
-// The divisions at the heart of both prime searches, done several at a time where the
-// processor can: for 32-bit operands a double-precision quotient (single precision for
-// operands below 2^24) is a whole number exactly when the division leaves no remainder, so a
-// vector of divisions answers the same as the remainders would. The answers are those of the
-// plain loops described below; only the number of divisions tried past a hit may differ.
+// The divisibility tests at the heart of both prime searches. Each answers exactly what the
+// plain remainder loop described beside it answers; only how many divisions are tried past a
+// hit may differ. How the answers are computed (vector division, reciprocals, plain
+// remainders) is chosen once for the processor in divides.cpp.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +11,10 @@ bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi);
 
 // Walks table[0], table[1], ... as the cache test does: stops with false at the first entry
 // above limit or after count entries, and with true at the first entry that divides c. No
-// entry at or beyond count is ever read. The entries rise and are at least 2.
+// entry at or beyond count is ever read. The entries rise and are at least 2; c is at least
+// 0, or else limit is below table[0].
 bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit);
+
+// Bit i (0 to 7) is set when one of table[0] to table[7] divides first + i. Reads exactly
+// those eight entries, which must be at least 2; needs 0 <= first <= INT32_MAX - 7.
+uint32_t DivisibleByFirstEight(int32_t first, const int32_t* table);

@@ -1,11 +1,11 @@
-// The vector divisions of divides.cpp for 64-bit Arm, where Advanced SIMD is always present:
+// The vector divisions of divides_avx.cpp for 64-bit Arm, where Advanced SIMD is always present:
 // the same argument holds lane by lane. For operands below 2^24 - 64 a single-precision
 // quotient c / d is exact when d divides c and otherwise lies at least 1/d below or above the
 // nearest whole number, which its rounding error (below 2^-24 of the quotient, so below 1/d)
 // cannot close; above that bound double precision gives the same for any 32-bit operands.
 // vdivq is the correctly rounded IEEE division and vrndq rounds toward zero, so a lane's
 // quotient equals its own truncation exactly when the division leaves no remainder.
-#include "primes/divides_neon.h"
+#include "primes/kernels.h"
 
 #if defined(__aarch64__)
 
@@ -76,16 +76,14 @@ bool RangeDouble(int32_t c, int32_t lo, int32_t hi) {
   return false;
 }
 
-}  // namespace
-
-bool AnyDivisorInRangeNeon(int32_t c, int32_t lo, int32_t hi) {
+bool RangeNeon(int32_t c, int32_t lo, int32_t hi) {
   return c < kSingleExact ? RangeSingle(c, lo, hi) : RangeDouble(c, lo, hi);
 }
 
 // Whole groups of eight entries go at once while the group's last, and so largest, entry is
 // within the limit; the group that straddles the limit is walked entry by entry. A group is
 // read only when all eight of its entries lie below count.
-bool AnyDivisorInTableNeon(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
+bool TableNeon(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
   int32_t i = 0;
   if (c < kSingleExact) {
     const float32x4_t cv = vdupq_n_f32(static_cast<float>(c));
@@ -109,11 +107,11 @@ bool AnyDivisorInTableNeon(int32_t c, const int32_t* table, int32_t count, int32
       if (Any(hits)) return true;
     }
   }
-  for (; i < count; ++i) {
-    if (table[i] > limit) return false;
-    if (c % table[i] == 0) return true;
-  }
-  return false;
+  return TablePlain(c, table, i, count, limit);
 }
+
+}  // namespace
+
+const DivideKernels kNeonKernels = {"neon", RangeNeon, TableNeon, FirstEightPlain};
 
 #endif

@@ -2,6 +2,7 @@
 // their integer square root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,11 +11,14 @@
 
 int32_t CheckPrime(int32_t candidate);
 int32_t CheckPrime2(int32_t candidate, const int32_t* table, int32_t known);
+int32_t DivisorLimit(int32_t candidate);
+void FindPrimeFrom(int32_t candidate, int32_t found, int32_t n, int32_t* table);
 
 namespace {
 
 using testing_support::FindInGuardedTable;
 using testing_support::PrimesBelow;
+using testing_support::PrimesBetween;
 
 // Trial division up to the integer square root, with plain remainders.
 int32_t PlainCheck(int32_t c) {
@@ -27,6 +31,19 @@ TEST(CachedCheckPrime, TriesTheSquareRootItself) {
   for (int32_t p : {2, 3, 5, 7, 11, 13}) EXPECT_EQ(CheckPrime(p), 1) << p;
   for (int32_t c : {4, 9, 25, 49}) EXPECT_EQ(CheckPrime(c), 0) << c;
   for (int32_t c : {1, 0, -5, INT32_MIN}) EXPECT_EQ(CheckPrime(c), 1) << c;
+}
+
+// The limit comes from the truncated double square root: at every perfect square and on both
+// sides of it it must be the integer square root.
+TEST(CachedDivisorLimit, IsTheIntegerSquareRootAtEverySquareAndItsNeighbours) {
+  for (int32_t m = 1; m <= 46340; ++m) {
+    const int32_t square = m * m;
+    ASSERT_EQ(DivisorLimit(square - 1), m - 1) << square - 1;
+    ASSERT_EQ(DivisorLimit(square), m) << square;
+    ASSERT_EQ(DivisorLimit(square + 1), m) << square + 1;
+  }
+  EXPECT_EQ(DivisorLimit(INT32_MAX), 46340);
+  for (int32_t c : {0, -1, INT32_MIN}) EXPECT_EQ(DivisorLimit(c), 0) << c;
 }
 
 TEST(CachedCheckPrime, AgreesWithTheRemainderLoopOverTheWholeRange) {
@@ -94,7 +111,17 @@ TEST(CachedFindPrime, FillsTheFirstPrimesAndNothingElse) {
   }
 }
 
-// Past the 1,077,871st prime the candidates pass 2^24 and the divisions go double precision.
+// Every entry at or beyond the known count holds 1, which divides every candidate: a search
+// that read one would take every later candidate for a composite.
+TEST(CachedFindPrime, ReadsNoEntryAtOrBeyondTheKnownCount) {
+  const int32_t n = 100000;
+  std::vector<int32_t> table(n, 1);
+  FindPrime(n, table.data());
+  const std::vector<int32_t> expected = PrimesBelow(1300000);
+  EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
+}
+
+// The first million primes and more: past the 1,077,871st the candidates pass 2^24.
 TEST(CachedFindPrime, AgreesWithASieveAcross2To24) {
   const std::vector<int32_t> expected = PrimesBelow(1 << 25);
   const int32_t n = 1200000;
@@ -103,6 +130,38 @@ TEST(CachedFindPrime, AgreesWithASieveAcross2To24) {
   EXPECT_EQ(intact, 1);
   ASSERT_GT(table.back(), 1 << 24);
   EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
+}
+
+// Windows of candidates spread up to 2^31 - 1, each searched as the search from 2 reaches it:
+// with the primes up to 46,340 (and one more) known, which are all that any walk below 2^31
+// reads, and the window's primes stored after them as they are found. The windows start at
+// every residue modulo 8, so that the eight-candidate steps meet the window's end and the
+// largest Integer at every offset.
+TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
+  const std::vector<int32_t> known = PrimesBelow(46350);
+  constexpr int32_t kWindow = 1 << 15;
+  std::vector<int32_t> starts;
+  for (int32_t i = 0; i < 160; ++i) starts.push_back(static_cast<int32_t>((1 << 24) + int64_t{i} * ((INT32_MAX - (1 << 24)) / 160)) + i % 8);
+  for (int32_t s : {(1 << 24) - kWindow / 2, INT32_MAX - kWindow + 1, INT32_MAX - kWindow - 3}) starts.push_back(s);
+  for (int32_t from : starts) {
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t{from} + kWindow - 1, INT32_MAX));
+    const std::vector<int32_t> expected = PrimesBetween(from, to);
+    // One entry more than the window holds: past the window the search must stop at the
+    // next prime, or, after the largest Integer, at nothing.
+    const auto found = static_cast<int32_t>(known.size());
+    const auto n = found + static_cast<int32_t>(expected.size()) + 1;
+    std::vector<int32_t> table(known);
+    table.resize(static_cast<std::size_t>(n), -1);
+    FindPrimeFrom(from, found, n, table.data());
+    const std::vector<int32_t> window(table.begin() + found, table.end() - 1);
+    ASSERT_EQ(window, expected) << "window from " << from;
+    if (to == INT32_MAX) {
+      EXPECT_EQ(table.back(), -1) << "no Integer lies past the largest";
+    } else {
+      const int32_t beyond = static_cast<int32_t>(std::min<int64_t>(int64_t{to} + 400, INT32_MAX));
+      EXPECT_EQ(table.back(), PrimesBetween(to + 1, beyond).front()) << "window from " << from;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What both prime searches must agree with: a sieve, and the plain remainder loop.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,22 @@ inline std::vector<int32_t> PrimesBelow(int32_t limit) {
     primes.push_back(static_cast<int32_t>(i));
     for (int64_t j = i * i; j < limit; j += i) composite[static_cast<std::size_t>(j)] = true;
   }
+  return primes;
+}
+
+// Every prime p with from <= p <= to, in increasing order, for 2 <= from <= to: a sieve of
+// that window alone, by the primes up to its square root.
+inline std::vector<int32_t> PrimesBetween(int32_t from, int32_t to) {
+  static const std::vector<int32_t> small = PrimesBelow(46341);  // 46341^2 > 2^31 - 1
+  std::vector<bool> composite(static_cast<std::size_t>(int64_t{to} - from + 1), false);
+  for (int64_t p : small) {
+    if (p * p > to) break;
+    for (int64_t j = std::max(p * p, (from + p - 1) / p * p); j <= to; j += p)
+      composite[static_cast<std::size_t>(j - from)] = true;
+  }
+  std::vector<int32_t> primes;
+  for (int64_t i = from; i <= to; ++i)
+    if (!composite[static_cast<std::size_t>(i - from)]) primes.push_back(static_cast<int32_t>(i));
   return primes;
 }
 

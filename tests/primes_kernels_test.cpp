@@ -1,0 +1,232 @@
+// The divisibility kernels: every set this processor runs against the remainder loops, and
+// each reciprocal kernel at the edges of the argument for its exactness.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "primes/kernels.h"
+#include "tests/primes_reference.h"
+
+namespace {
+
+using testing_support::PrimesBelow;
+
+constexpr int32_t kTwo24 = 1 << 24;
+
+// The largest r with r * r <= c, for c >= 0, in integers alone.
+int32_t IntegerRoot(int32_t c) {
+  int64_t lo = 0, hi = 46341;
+  while (hi - lo > 1) {
+    const int64_t mid = (lo + hi) / 2;
+    (mid * mid <= c ? lo : hi) = mid;
+  }
+  return static_cast<int32_t>(lo);
+}
+
+struct Range {
+  int32_t c, lo, hi;
+};
+
+// The ranges both searches ask about, and short ranges at every place where a kernel changes
+// method: c / 1024, where reciprocals take over from division in the trial search; the end of
+// single precision's exact range near 2^24; the largest Integers.
+std::vector<Range> RangeCases() {
+  std::vector<Range> cases;
+  for (int32_t c = 3; c < 2000; ++c) {
+    cases.push_back({c, 2, c - 1});
+    if (IntegerRoot(c) >= 2) cases.push_back({c, 2, IntegerRoot(c)});
+  }
+  for (int32_t p : {1009, 1013, 1019, 1021, 1031, 1033})
+    for (int32_t q : {1009, 1013, 1019, 1021, 1031, 1033, 16381}) cases.push_back({p * q, 2, p * q - 1});
+  for (int32_t c : {1048573, 1048575, 1050625}) cases.push_back({c, 2, c - 1});
+  const auto near = [&cases](int32_t c) {
+    const int32_t split = c / 1024;
+    cases.push_back({c, 2, 200});
+    cases.push_back({c, std::max(2, split - 50), split + 50});
+    cases.push_back({c, IntegerRoot(c) - 40, IntegerRoot(c)});
+    cases.push_back({c, c - 100, c - 1});
+  };
+  for (int32_t c = kTwo24 - 100; c <= kTwo24 + 40; ++c) near(c);
+  for (int32_t c = INT32_MAX - 100; c < INT32_MAX; ++c) near(c);
+  near(INT32_MAX);
+  std::mt19937 rng(2026);
+  for (int i = 0; i < 3000; ++i) {
+    const auto c = static_cast<int32_t>(std::uniform_int_distribution<int32_t>(3, INT32_MAX)(rng));
+    const int32_t lo = std::uniform_int_distribution<int32_t>(2, c - 1)(rng);
+    const int32_t hi = std::min(c - 1, lo + std::uniform_int_distribution<int32_t>(0, 300)(rng));
+    cases.push_back({c, lo, hi});
+  }
+  return cases;
+}
+
+TEST(DivideKernels, TheLastUsableSetIsChosen) {
+  const std::vector<const DivideKernels*> usable = UsableKernels();
+  ASSERT_FALSE(usable.empty());
+  EXPECT_EQ(usable.front(), &kPlainKernels);
+  EXPECT_EQ(usable.back(), &ChosenKernels());
+}
+
+TEST(DivideKernels, EverySetAgreesWithTheRemainderLoopOnRanges) {
+  const std::vector<const DivideKernels*> sets = UsableKernels();
+  for (const Range& r : RangeCases()) {
+    const bool expected = RangePlain(r.c, r.lo, r.hi);
+    for (const DivideKernels* set : sets)
+      ASSERT_EQ(set->range(r.c, r.lo, r.hi), expected) << set->name << ": " << r.c << " " << r.lo << ".." << r.hi;
+  }
+}
+
+// Tables of exactly the known count, so that the address sanitizer sees any read past it,
+// and limits of every kind: the integer square root, none reached, all reached.
+TEST(DivideKernels, EverySetWalksTheTableAsTheRemainderLoopDoes) {
+  const std::vector<int32_t> primes = PrimesBelow(46400);
+  std::vector<int32_t> candidates;
+  for (int32_t c = 0; c < 3000; ++c) candidates.push_back(c);
+  for (int32_t c = kTwo24 - 100; c <= kTwo24 + 40; ++c) candidates.push_back(c);
+  for (int32_t c = INT32_MAX - 200; c < INT32_MAX; ++c) candidates.push_back(c);
+  for (int32_t c : {INT32_MAX, 4093 * 4093, 4099 * 4099, 46337 * 46337, 46337 * 46327, 2147395600, -7})
+    candidates.push_back(c);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 2000; ++i) candidates.push_back(std::uniform_int_distribution<int32_t>(kTwo24, INT32_MAX)(rng));
+
+  std::vector<std::vector<int32_t>> tables;
+  for (std::size_t known = 0; known <= 40; ++known)
+    tables.emplace_back(primes.begin(), primes.begin() + static_cast<std::ptrdiff_t>(known));
+  tables.push_back(primes);
+  // Entries far above any divisor limit, for the walks with no limit, and their multiples.
+  std::vector<int32_t> large(primes.begin(), primes.begin() + 10);
+  for (int32_t e = (1 << 20) - 40; e < (1 << 20) + 40; e += 3) {
+    large.push_back(e);
+    candidates.push_back(e * 2047);
+    candidates.push_back(e * 2039 + 1);
+  }
+  tables.push_back(large);
+  const std::vector<const DivideKernels*> sets = UsableKernels();
+  for (const std::vector<int32_t>& table : tables) {
+    const auto count = static_cast<int32_t>(table.size());
+    for (int32_t c : candidates) {
+      for (int32_t limit : {IntegerRoot(std::max(c, 0)), 1, INT32_MAX}) {
+        const bool expected = TablePlain(c, table.data(), 0, count, limit);
+        for (const DivideKernels* set : sets)
+          ASSERT_EQ(set->table(c, table.data(), count, limit), expected)
+              << set->name << ": " << c << " known " << count << " limit " << limit;
+      }
+    }
+  }
+}
+
+TEST(DivideKernels, EverySetTriesTheFirstEightAsTheRemainderLoopDoes) {
+  std::vector<std::vector<int32_t>> tables = {
+      {2, 3, 5, 7, 11, 13, 17, 19},
+      {4, 6, 9, 10, 12, 15, 16, 25},
+      {2, 2, 2, 2, 2, 2, 2, 2},
+      {46307, 46309, 46327, 46337, 46349, 46351, 46381, 46399},
+      {INT32_MAX - 7, INT32_MAX - 6, INT32_MAX - 5, INT32_MAX - 4, INT32_MAX - 3, INT32_MAX - 2, INT32_MAX - 1, INT32_MAX},
+  };
+  std::mt19937 rng(8);
+  for (int i = 0; i < 20; ++i) {
+    std::vector<int32_t> table(8);
+    for (int32_t& e : table) e = std::uniform_int_distribution<int32_t>(2, i % 2 ? 100 : INT32_MAX)(rng);
+    tables.push_back(table);
+  }
+  std::vector<int32_t> firsts = {0, 1, 2, 361, 1000, 46337 * 46337 - 3, INT32_MAX - 8, INT32_MAX - 7};
+  for (int32_t f = kTwo24 - 80; f <= kTwo24 + 8; ++f) firsts.push_back(f);
+  for (int i = 0; i < 5000; ++i) firsts.push_back(std::uniform_int_distribution<int32_t>(0, INT32_MAX - 7)(rng));
+  const std::vector<const DivideKernels*> sets = UsableKernels();
+  for (const std::vector<int32_t>& table : tables)
+    for (int32_t first : firsts) {
+      const uint32_t expected = FirstEightPlain(first, table.data());
+      for (const DivideKernels* set : sets)
+        ASSERT_EQ(set->first_eight(first, table.data()), expected) << set->name << ": " << first << " entries from " << table[0];
+    }
+}
+
+#if SMALLTOOLS_X86
+
+bool HaveAvx2() {
+  const std::vector<const DivideKernels*> usable = UsableKernels();
+  return std::find(usable.begin(), usable.end(), &kAvx2Kernels) != usable.end();
+}
+
+// c = 1024 d is where the reciprocal's error comes nearest to the half that would break the
+// test: every divisor there, with every smaller quotient for the smallest and largest of them.
+TEST(ReciprocalRange, FindsEveryDivisorAtTheLargestQuotient) {
+  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  for (int32_t d = 2; int64_t{kReciprocalQuotient} * d < kSingleExact; ++d) {
+    const int32_t c = kReciprocalQuotient * d;
+    ASSERT_TRUE(ReciprocalRange(c, d, d)) << c << " / " << d;
+    ASSERT_FALSE(ReciprocalRange(c - 1, d, d)) << c - 1 << " / " << d;
+  }
+  for (int32_t d : {2, 3, 5, 7, 64, 100, 1023, 1024, 1025, 16000, 16382, 16383})
+    for (int32_t k = 2; k <= kReciprocalQuotient && int64_t{k} * d < kSingleExact; ++k) {
+      ASSERT_TRUE(ReciprocalRange(k * d, d, d)) << k * d << " / " << d;
+      ASSERT_FALSE(ReciprocalRange(k * d + 1, d, d)) << k * d + 1 << " / " << d;
+    }
+}
+
+// Up to the largest candidate the reciprocal test takes: each divisor's last multiple below
+// kSingleExact, and the number before it.
+TEST(ReciprocalRange, FindsEveryDivisorOfTheLargestCandidates) {
+  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  for (int32_t d = kSingleExact / kReciprocalQuotient; d < kSingleExact / 2; ++d) {
+    const int32_t c = (kSingleExact - 1) / d * d;
+    ASSERT_TRUE(ReciprocalRange(c, d, d)) << c << " / " << d;
+    ASSERT_FALSE(ReciprocalRange(c - 1, d, d)) << c - 1 << " / " << d;
+  }
+}
+
+// Ranges of every length from 1 to 100, so that the masked last round ends at every lane.
+TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
+  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  for (int32_t c : {2048, 1048573, 1048575, 1021 * 1031, 9699690, kSingleExact - 1, kSingleExact - 3}) {
+    const int32_t first = (c + kReciprocalQuotient - 1) / kReciprocalQuotient;
+    for (int32_t lo : {first, first + 1, first + 7, c - 101})
+      for (int32_t hi = std::max(lo, 2); hi < std::min(c, lo + 100); ++hi)
+        ASSERT_EQ(ReciprocalRange(c, lo, hi), RangePlain(c, lo, hi)) << c << " " << lo << ".." << hi;
+  }
+}
+
+uint32_t PlainHits(int32_t c, const int32_t* entries) {
+  uint32_t hits = 0;
+  for (int32_t i = 0; i < 8; ++i)
+    if (c % entries[i] == 0) hits |= 1u << i;
+  return hits;
+}
+
+// Every entry a walk can meet, against its last multiples below 2^31, where the quotient in
+// single precision is least precise, and its first multiple from kSingleExact on; then the
+// largest entries the group takes.
+TEST(RemainderGroupHits, FindsEveryEntryThatDividesUpToTheLargestInteger) {
+  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  std::vector<int32_t> starts;
+  for (int32_t e = 2; e <= 46341; ++e) starts.push_back(e);
+  for (int32_t e = kRemainderEntry - 7 - 300; e <= kRemainderEntry - 7; ++e) starts.push_back(e);
+  std::vector<int32_t> entries(8);
+  for (int32_t e : starts) {
+    for (int32_t i = 0; i < 8; ++i) entries[static_cast<std::size_t>(i)] = e + i;
+    const int32_t last = INT32_MAX / e * e;
+    for (int32_t c : {last, last - e, last - 1, INT32_MAX, (kSingleExact + e - 1) / e * e, 0, e})
+      ASSERT_EQ(RemainderGroupHits(c, entries.data()), PlainHits(c, entries.data())) << c << " entries from " << e;
+  }
+}
+
+TEST(RemainderGroupHits, AgreesWithTheRemainderLoopOnRandomMultiples) {
+  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  std::mt19937 rng(9);
+  std::vector<int32_t> entries(8);
+  for (int n = 0; n < 300000; ++n) {
+    const int32_t top = n % 2 ? 46341 : kRemainderEntry;
+    for (int32_t& e : entries) e = std::uniform_int_distribution<int32_t>(2, top)(rng);
+    const int32_t e = entries[static_cast<std::size_t>(n % 8)];
+    const int32_t k = std::uniform_int_distribution<int32_t>(0, INT32_MAX / e)(rng);
+    const int32_t c = k * e - (n / 8 % 2);
+    if (c < 0) continue;
+    ASSERT_EQ(RemainderGroupHits(c, entries.data()), PlainHits(c, entries.data())) << c;
+  }
+}
+
+#endif
+
+}  // namespace
