@@ -56,7 +56,9 @@ class EveryProgram : public testing::TestWithParam<Program> {
     Prepare();
     options.input = GetParam().answers;
     options.cwd = dir.path();
-    return RunProgram(ProgramPath(GetParam().name), options);
+    RunResult r = RunProgram(ProgramPath(GetParam().name), options);
+    r.out = testing_support::WithoutTheSeconds(r.out);
+    return r;
   }
   // The files of the folder with what they hold.
   std::vector<std::string> Files() const {

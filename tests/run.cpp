@@ -180,6 +180,17 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string WithoutTheSeconds(std::string text) {
+  const std::string before = "\nUsing ", after = ".00 sec. \n";
+  for (std::size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+    const std::size_t from = at + before.size();
+    const std::size_t to = text.find_first_not_of("0123456789", from);
+    if (to != from && to != std::string::npos && text.compare(to, after.size(), after) == 0)
+      text.replace(from, to - from, "N");
+  }
+  return text;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -56,6 +56,11 @@ class TempDir {
   std::string path_;
 };
 
+// The dialogue of a prime program with the figure of its "Using N.00 sec." line replaced by N:
+// the time is in whole seconds of the wall clock, so even a quick search may straddle the turn
+// of a second.
+std::string WithoutTheSeconds(std::string text);
+
 std::string ReadFile(const std::string& path);  // the whole content, byte for byte
 void WriteFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);

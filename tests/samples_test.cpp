@@ -160,19 +160,6 @@ class Programs {
   std::string path_;
 };
 
-// The elapsed time of the prime programs is in whole seconds of the wall clock, so a quick
-// search shown as 0.00 may yet straddle the turn of a second: the figure is left out.
-std::string WithoutTheSeconds(std::string text) {
-  const std::string before = "\nUsing ", after = ".00 sec. \n";
-  for (std::size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
-    const std::size_t from = at + before.size();
-    const std::size_t to = text.find_first_not_of("0123456789", from);
-    if (to != from && to != std::string::npos && text.compare(to, after.size(), after) == 0)
-      text.replace(from, to - from, "N");
-  }
-  return text;
-}
-
 // Runs the steps one after another in one fresh folder, as a user would type them.
 void ExpectEachStepShowsWhatItPrints(const std::vector<Step>& steps) {
   static const Programs programs;
@@ -185,7 +172,7 @@ void ExpectEachStepShowsWhatItPrints(const std::vector<Step>& steps) {
     options.input = step.input;
     options.arguments = {"-c", "PATH='" + programs.path() + "':\"$PATH\"; exec 2>&1; " + step.command};
     const RunResult r = RunProgram("/bin/sh", options);
-    EXPECT_EQ(WithoutTheSeconds(r.out), WithoutTheSeconds(step.shown));
+    EXPECT_EQ(testing_support::WithoutTheSeconds(r.out), testing_support::WithoutTheSeconds(step.shown));
     EXPECT_EQ(r.err, "");
   }
 }
