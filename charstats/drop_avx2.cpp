@@ -7,6 +7,9 @@
 //   the number of bits in the mask, so the groups follow one another without gaps;
 // - as in the plain loop the write position never passes the read position: every store ends
 //   within the 32 bytes already loaded, so nothing is overwritten before it is read.
+// Every group is packed, with no branch on what it holds: text has a byte of 128 or more in
+// about one group of 32 in four, at places no branch predictor foresees, and the branches it
+// mispredicts cost more than the shuffles that a group of low bytes alone could skip.
 #include "charstats/tally.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,23 +21,32 @@
 namespace {
 
 // For every mask of the bytes to keep in a group of eight, the byte positions of those bytes,
-// lowest first, as the first entries of a shuffle; the rest of the entry does not matter.
-constexpr std::array<uint64_t, 256> kPack = [] {
-  std::array<uint64_t, 256> pack{};
+// lowest first, as the first entries of a shuffle of 16 bytes; the rest of the entry does not
+// matter. The entry for the upper group of the 16 holds positions 8 further on.
+struct Shuffle {
+  uint64_t lower, upper;
+};
+constexpr std::array<Shuffle, 256> kPack = [] {
+  std::array<Shuffle, 256> pack{};
   for (unsigned mask = 0; mask < 256; ++mask) {
     unsigned to = 0;
-    for (unsigned from = 0; from < 8; ++from)
-      if (mask & (1u << from)) pack[mask] |= uint64_t{from} << (8 * to++);
+    for (unsigned from = 0; from < 8; ++from) {
+      if (mask & (1u << from)) {
+        pack[mask].lower |= uint64_t{from} << (8 * to);
+        pack[mask].upper |= uint64_t{from + 8} << (8 * to);
+        ++to;
+      }
+    }
   }
   return pack;
 }();
 
+// Stores the kept bytes of the two groups of eight in bytes at out, low and high being the
+// masks of the bytes to keep, and returns where the next kept byte goes.
 __attribute__((target("avx2,popcnt"))) inline unsigned char* PackGroups(unsigned char* out, __m128i bytes,
-                                                                         unsigned keep) {
-  const unsigned low = keep & 0xff, high = (keep >> 8) & 0xff;
-  // The positions of the upper group lie 8 further on in the 16 bytes.
-  const __m128i shuffle = _mm_set_epi64x(static_cast<long long>(kPack[high] + 0x0808080808080808u),
-                                         static_cast<long long>(kPack[low]));
+                                                                         unsigned low, unsigned high) {
+  const __m128i shuffle = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[low].lower)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[high].upper)));
   const __m128i packed = _mm_shuffle_epi8(bytes, shuffle);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
   out += _mm_popcnt_u32(low);
@@ -50,13 +62,8 @@ __attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned ch
   for (; i + 32 <= n; i += 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const unsigned keep = ~static_cast<unsigned>(_mm256_movemask_epi8(bytes));
-    if (keep == 0xffffffffu) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
-      out += 32;
-      continue;
-    }
-    out = PackGroups(out, _mm256_castsi256_si128(bytes), keep & 0xffff);
-    out = PackGroups(out, _mm256_extracti128_si256(bytes, 1), keep >> 16);
+    out = PackGroups(out, _mm256_castsi256_si128(bytes), keep & 0xff, (keep >> 8) & 0xff);
+    out = PackGroups(out, _mm256_extracti128_si256(bytes, 1), (keep >> 16) & 0xff, keep >> 24);
   }
   for (; i < n; ++i) {
     const unsigned char c = p[i];

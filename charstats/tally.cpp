@@ -1,6 +1,7 @@
 // The counting kernels of charfreq and pairfreq. They give the counts of their plain twins:
-// - every byte is counted exactly once, alone or as one of the two bytes of an index, and the
-//   flush adds a counter to the total of each of the bytes it stands for;
+// - every byte is counted exactly once, alone in one of the small tables or as one of the two
+//   bytes of an index, and the flush adds a counter to the total of each of the bytes it
+//   stands for, and every small table to the totals;
 // - every pair is counted exactly once, at its own index in one of the sub-tables, and a total
 //   is the sum of its index over all of them, so which sub-table took a count does not change
 //   any total;
@@ -16,19 +17,25 @@
 
 namespace {
 
-// Sixteen bytes a round from two 64-bit loads, as eight 16-bit indices. Which two bytes form
-// an index and in which order depends on the byte order of the machine, which does not
+// Twenty-four bytes a round from three 64-bit loads: the first two as eight 16-bit indices,
+// the third as eight bytes that count alone, the two kinds taken in turn. Which two bytes
+// form an index and in which order depends on the byte order of the machine, which does not
 // matter: a counter adds to the totals of both its bytes.
 void CountBytesRun(ByteTally& tally, const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    uint64_t a, b;
+  for (; i + 24 <= n; i += 24) {
+    uint64_t a, b, c;
     std::memcpy(&a, p + i, 8);
     std::memcpy(&b, p + i + 8, 8);
-    for (unsigned k = 0; k < 4; ++k) ++tally.duos[(a >> (16 * k)) & 0xffff];
-    for (unsigned k = 0; k < 4; ++k) ++tally.duos[(b >> (16 * k)) & 0xffff];
+    std::memcpy(&c, p + i + 16, 8);
+    for (unsigned k = 0; k < 4; ++k) {
+      ++tally.duos[(a >> (16 * k)) & 0xffff];
+      ++tally.single[(2 * k) % kByteSingles][(c >> (16 * k)) & 0xff];
+      ++tally.duos[(b >> (16 * k)) & 0xffff];
+      ++tally.single[(2 * k + 1) % kByteSingles][(c >> (16 * k + 8)) & 0xff];
+    }
   }
-  for (; i < n; ++i) ++tally.single[p[i]];
+  for (; i < n; ++i) ++tally.single[0][p[i]];
 }
 
 // The 64-bit word of the eight bytes from p, the first of them in its lowest byte, whatever
@@ -42,20 +49,39 @@ uint64_t LoadLittleEndian(const unsigned char* p) {
 
 unsigned PairIndex(unsigned first, unsigned second) { return first | second << 8; }
 
-// The pairs (previous, p[0]), (p[0], p[1]), ..., (p[n - 2], p[n - 1]), eight a round: the 16
-// bits at every byte offset of a word that starts one byte back are a pair's index, for seven
-// of them; the eighth needs the byte after the word. Pairs in a row go to the sub-tables in
-// turn. Every byte is below 128, so the masks only cut off the next byte of the word; a byte
-// of 128 or more would still land inside the table.
+// The 32 pairs that end at p[0], ..., p[31], from eight words: the four 16-bit quarters of
+// the word from p + 8k - 1 are the indices of the pairs that end at p[8k], p[8k + 2], p[8k + 4]
+// and p[8k + 6], those of the word from p + 8k the pairs that end at the odd places between.
+// Pairs in a row go to the sub-tables in turn. Every byte is below 128, so the masks change
+// nothing; a byte of 128 or more would still land inside the table.
+void CountPairRound(PairTally& tally, const unsigned char* p) {
+  uint64_t before[4], at[4], differ = 0;
+  for (unsigned k = 0; k < 4; ++k) {
+    before[k] = LoadLittleEndian(p + 8 * k - 1);
+    at[k] = LoadLittleEndian(p + 8 * k);
+    differ |= before[k] ^ at[k];
+  }
+  // The words from p - 1 and from p are equal only when p[-1], ..., p[31] are one character:
+  // 32 times the same pair, which would otherwise make each increment wait for the one four
+  // before it, as in a file of zero bytes.
+  if (differ == 0) {
+    tally.sub[0][PairIndex(p[0] & 0x7fu, p[0] & 0x7fu)] += 32;
+    return;
+  }
+  for (unsigned k = 0; k < 4; ++k) {
+    for (unsigned q = 0; q < 4; ++q) {
+      ++tally.sub[(2 * q) % kPairSubTables][(before[k] >> (16 * q)) & 0x7fff];
+      ++tally.sub[(2 * q + 1) % kPairSubTables][(at[k] >> (16 * q)) & 0x7fff];
+    }
+  }
+}
+
+// The pairs (previous, p[0]), (p[0], p[1]), ..., (p[n - 2], p[n - 1]), 32 a round.
 void CountPairsRun(PairTally& tally, unsigned previous, const unsigned char* p, std::size_t n) {
   if (n == 0) return;
   ++tally.sub[0][PairIndex(previous, p[0] & 0x7fu)];
   std::size_t i = 1;
-  for (; i + 8 <= n; i += 8) {
-    const uint64_t word = LoadLittleEndian(p + i - 1);
-    for (unsigned k = 0; k < 7; ++k) ++tally.sub[k % kPairSubTables][(word >> (8 * k)) & 0x7fff];
-    ++tally.sub[7 % kPairSubTables][PairIndex(static_cast<unsigned>(word >> 56) & 0x7fu, p[i + 7] & 0x7fu)];
-  }
+  for (; i + 32 <= n; i += 32) CountPairRound(tally, p + i);
   for (; i < n; ++i) ++tally.sub[i % kPairSubTables][PairIndex(p[i - 1] & 0x7fu, p[i] & 0x7fu)];
 }
 
@@ -84,9 +110,11 @@ void FlushBytes(ByteTally& tally) {
     tally.total[index >> 8] += tally.duos[index];
     tally.duos[index] = 0;
   }
-  for (std::size_t code = 0; code < 256; ++code) {
-    tally.total[code] += tally.single[code];
-    tally.single[code] = 0;
+  for (auto& single : tally.single) {
+    for (std::size_t code = 0; code < 256; ++code) {
+      tally.total[code] += single[code];
+      single[code] = 0;
+    }
   }
   tally.since_flush = 0;
 }

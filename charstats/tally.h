@@ -20,11 +20,18 @@ void TallyPairsPlain(PairCounts& counts, int& previous, const unsigned char* p, 
 // interval small to reach the flush points without gigabytes of input.
 inline constexpr uint64_t kFlushEvery = (uint64_t{1} << 31) - 1;
 
-// The bytes are counted two at a time: the 16 bits of two neighbouring bytes are one index of
+// Most bytes are counted two at a time: the 16 bits of two neighbouring bytes are one index of
 // a table of 65,536 counters, and each of its counters adds to the totals of both its bytes.
 // That halves the stores, which bound the counting, and a run of one byte waits on no store
-// more than a run of two. A byte left over at the end of a piece counts alone.
+// more than a run of two. But the table fills the second-level cache, and on random bytes
+// each of its increments waits for a line to come in from there; so one byte in three counts
+// alone, in small tables that stay in the first-level cache and take a store each without a
+// miss. Two to one keeps both kinds of work busy on random bytes and costs text little. A
+// byte left over at the end of a piece counts alone too.
 inline constexpr std::size_t kByteDuos = 256 * 256;
+// The bytes that count alone go to the small tables in turn, so that a run of one byte does
+// not make each increment wait for the one before it.
+inline constexpr std::size_t kByteSingles = 4;
 
 // The pair tables are far larger: a pair of characters goes to one of four sub-tables in turn,
 // so that a run of one pair does not make every increment wait for the one before it to be
@@ -41,7 +48,7 @@ inline constexpr std::size_t kPairPad = 48;
 // flush_every may be set to anything from 1 to kFlushEvery before the first byte is counted.
 struct ByteTally {
   alignas(64) uint32_t duos[kByteDuos];  // the bytes (low, high) at low + 256 * high
-  uint32_t single[256];
+  uint32_t single[kByteSingles][256];
   ByteCounts total;
   uint64_t since_flush = 0;
   uint64_t flush_every = kFlushEvery;

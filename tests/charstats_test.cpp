@@ -99,6 +99,12 @@ std::vector<Input> Inputs() {
       {"mixed, 3 MiB - 1", MixedBytes((3 << 20) - 1, 2)},
       {"zeros, 2 MiB + 1", std::string((2 << 20) + 1, '\0')},
   };
+  // Runs of every length up to 99, of low and high bytes in turn, so that runs begin and end
+  // at every place in a round.
+  std::string runs;
+  const char run_bytes[] = {'a', '\0', '\xff', 'z', '\x80', ' '};
+  for (std::size_t length = 1; length < 100; ++length) runs.append(length, run_bytes[length % 6]);
+  inputs.push_back({"runs of every length", runs});
   std::mt19937 rng(3);
   std::string random(777777, '\0');
   for (char& c : random) c = static_cast<char>(rng());
@@ -208,7 +214,7 @@ TEST(PlainCounts, CountEveryByteAndTheOverlappingPairsBelow128) {
 }
 
 // Small inputs for the flush points: a flush may come after any byte, so the intervals are
-// tiny, around the eight-byte and sixteen-byte rounds of the kernels.
+// tiny, around the rounds of the kernels (8 and 24 bytes, 32 pairs).
 std::vector<Input> SmallInputs() {
   std::string all_codes;
   for (int round = 0; round < 3; ++round)
@@ -224,7 +230,7 @@ std::vector<Input> SmallInputs() {
   };
 }
 
-const uint64_t kIntervals[] = {1, 2, 7, 8, 9, 15, 16, 17, 64, 1000};
+const uint64_t kIntervals[] = {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 64, 1000};
 
 // Hands data to the kernel in pieces of piece bytes (all of it at once for 0), each piece in a
 // block of its own, as the reading does.
@@ -280,7 +286,7 @@ TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
           ASSERT_EQ(tally->since_flush, counted % interval);
           ASSERT_EQ(Sum(tally->total.data(), 256), counted - counted % interval);
           ASSERT_LE(Largest(tally->duos), tally->since_flush);
-          ASSERT_LE(Largest(tally->single), tally->since_flush);
+          for (const auto& single : tally->single) ASSERT_LE(Largest(single), tally->since_flush);
         });
         FlushBytes(*tally);
         EXPECT_EQ(tally->total, PlainBytes(input.data));
