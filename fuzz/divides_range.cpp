@@ -11,20 +11,13 @@
 
 #include "fuzz/fuzz.h"
 #include "primes/kernels.h"
+#include "tests/primes_reference.h"
 
 namespace {
 
-constexpr int64_t kMaxWidth = 1 << 16;
+using testing_support::IntegerRoot;
 
-// The largest r with r * r <= c, for c >= 0.
-int32_t IntegerRoot(int32_t c) {
-  int64_t lo = 0, hi = 46341;
-  while (hi - lo > 1) {
-    const int64_t mid = (lo + hi) / 2;
-    (mid * mid <= c ? lo : hi) = mid;
-  }
-  return static_cast<int32_t>(lo);
-}
+constexpr int64_t kMaxWidth = 1 << 16;
 
 void Expect(const char* kernel, bool ours, bool plain, int32_t c, int32_t lo, int32_t hi) {
   if (ours != plain)

@@ -16,34 +16,18 @@
 
 #include "fuzz/fuzz.h"
 #include "primes/kernels.h"
+#include "tests/primes_reference.h"
 
 namespace {
 
+using testing_support::IntegerRoot;
+
 constexpr int32_t kMaxCount = 80;
 
-// Every prime below 2^21, from a sieve.
+// Every prime below 2^21.
 const std::vector<int32_t>& Primes() {
-  static const std::vector<int32_t> primes = [] {
-    constexpr int32_t kLimit = 1 << 21;
-    std::vector<bool> composite(kLimit, false);
-    std::vector<int32_t> found;
-    for (int32_t i = 2; i < kLimit; ++i) {
-      if (composite[static_cast<std::size_t>(i)]) continue;
-      found.push_back(i);
-      for (int64_t j = int64_t{i} * i; j < kLimit; j += i) composite[static_cast<std::size_t>(j)] = true;
-    }
-    return found;
-  }();
+  static const std::vector<int32_t> primes = testing_support::PrimesBelow(1 << 21);
   return primes;
-}
-
-int32_t IntegerRoot(int32_t c) {
-  int64_t lo = 0, hi = 46341;
-  while (hi - lo > 1) {
-    const int64_t mid = (lo + hi) / 2;
-    (mid * mid <= c ? lo : hi) = mid;
-  }
-  return static_cast<int32_t>(lo);
 }
 
 }  // namespace

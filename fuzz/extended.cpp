@@ -13,6 +13,7 @@
 #include "fuzz/fuzz.h"
 #include "sinetable/extended.h"
 #include "sinetable/table.h"
+#include "tests/extended_reference.h"
 
 #if !SINETABLE_X87_LONG_DOUBLE
 #error "the software extended type is fuzzed against long double where long double is the x87 format"
@@ -20,39 +21,12 @@
 
 namespace {
 
+using testing_support::Long;
+using testing_support::QuietFloat;
+using testing_support::Show;
+using testing_support::Soft;
+
 constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
-
-std::string Show(SoftExtended x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.significand));
-  return text;
-}
-
-std::string Show(float x) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%a (%08x)", static_cast<double>(x), std::bit_cast<uint32_t>(x));
-  return text;
-}
-
-std::string Show(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a (%016llx)", x, static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
-  return text;
-}
-
-long double Long(SoftExtended x) {
-  long double value = 0;
-  std::memcpy(&value, &x.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&value) + 8, &x.sign_exponent, 2);
-  return value;
-}
-
-SoftExtended Soft(long double value) {
-  SoftExtended x;
-  std::memcpy(&x.significand, &value, 8);
-  std::memcpy(&x.sign_exponent, reinterpret_cast<const char*>(&value) + 8, 2);
-  return x;
-}
 
 // A value of the format from ten bytes, in its canonical encoding: the integer bit set exactly
 // when the exponent field is not 0. The other encodings (unnormals, pseudo-denormals) are never
@@ -66,14 +40,6 @@ SoftExtended Operand(Bytes& in) {
   else
     x.significand |= kIntegerBit;
   return x;
-}
-
-// A float of those bits, made quiet if it is a signalling not-a-number: no read and no
-// operation of the table makes a signalling one, and what the x87 unit makes of one depends on
-// whether the compiler loads it before the operation or hands it to the operation directly.
-float QuietFloat(uint32_t bits) {
-  const bool nan = (bits & 0x7f800000) == 0x7f800000 && (bits & 0x7fffff) != 0;
-  return std::bit_cast<float>(nan ? bits | 0x400000 : bits);
 }
 
 void Same(const std::string& ours, const std::string& x87, const std::string& what) {
