@@ -1,6 +1,7 @@
 // The row formatter's "%.6f", the fast one and its plain twin, against snprintf on every double
 // the bytes hold: each eight bytes in the machine's order are one double's bits, and a shorter
-// tail is filled up with zero bytes.
+// tail is filled up with zero bytes. The first 28 bytes are also one row of the table, its
+// index and four values, written whole against snprintf of the row's template.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -10,8 +11,32 @@
 
 #include "fuzz/fuzz.h"
 #include "sinetable/fixed6.h"
+#include "sinetable/table.h"
+
+namespace {
+
+void CompareRow(const uint8_t* data, std::size_t size) {
+  uint8_t bytes[28] = {};
+  std::memcpy(bytes, data, std::min(size, sizeof bytes));
+  Row row;
+  std::memcpy(&row.i, bytes, 4);
+  std::memcpy(&row.x, bytes + 4, 4);
+  std::memcpy(&row.csin, bytes + 8, 8);
+  std::memcpy(&row.msin, bytes + 16, 4);
+  std::memcpy(&row.error, bytes + 20, 8);
+  char expected[kMaxRowLength + 2];
+  const int length = std::snprintf(expected, sizeof expected, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", row.i,
+                                   static_cast<double>(row.x), row.csin, static_cast<double>(row.msin), row.error);
+  char text[kMaxRowLength];
+  const std::string ours(text, static_cast<std::size_t>(FormatRow(text, row) - text));
+  if (ours != std::string(expected, static_cast<std::size_t>(length)))
+    Differ("FormatRow writes %s, snprintf %s", Shown(ours).c_str(), Shown(expected).c_str());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  CompareRow(data, size);
   struct Formatter {
     const char* name;
     char* (*format)(char*, double);
