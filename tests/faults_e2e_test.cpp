@@ -44,6 +44,17 @@ const Program kPrograms[] = {
 
 void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
 
+// Standard output with the seconds of the prime programs' elapsed-time line left out: they are
+// whole seconds of the wall clock, so two runs of one search differ where only one of them
+// straddles a second boundary.
+std::string WithoutSeconds(std::string out) {
+  const std::string before = "\nUsing ", after = " sec. \n";
+  const std::size_t from = out.find(before);
+  const std::size_t to = from == std::string::npos ? std::string::npos : out.find(after, from);
+  if (to != std::string::npos) out.replace(from + before.size(), to - from - before.size(), "S");
+  return out;
+}
+
 class EveryProgram : public testing::TestWithParam<Program> {
  protected:
   // Empties the folder but for the file the program reads.
@@ -85,7 +96,7 @@ TEST_P(EveryProgram, FailsOnAClosedStandardStreamAsOnABadDescriptor) {
     EXPECT_EQ(in.err, Prog() + ": cannot read " + GetParam().first_read + ": Bad file descriptor\n");
   } else {
     EXPECT_EQ(in.status, 0);
-    EXPECT_EQ(in.out, normal.out);
+    EXPECT_EQ(WithoutSeconds(in.out), WithoutSeconds(normal.out));
   }
 
   RunOptions no_output;
@@ -100,7 +111,7 @@ TEST_P(EveryProgram, FailsOnAClosedStandardStreamAsOnABadDescriptor) {
   no_error.close_stderr = true;
   const RunResult err = Run(no_error);
   EXPECT_EQ(err.status, 0);
-  EXPECT_EQ(err.out, normal.out);
+  EXPECT_EQ(WithoutSeconds(err.out), WithoutSeconds(normal.out));
   EXPECT_EQ(Files(), files);
 }
 
@@ -126,7 +137,7 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
     SCOPED_TRACE(testing::Message() << "limit " << limit << ": " << r.err);
     if (r.status == 127) continue;
     if (r.status == 0) {
-      EXPECT_EQ(r.out, normal.out);
+      EXPECT_EQ(WithoutSeconds(r.out), WithoutSeconds(normal.out));
       EXPECT_EQ(Files(), files);
       break;
     }
@@ -134,7 +145,8 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.rfind(Prog() + ": ", 0) == 0 && r.err.ends_with(": Cannot allocate memory\n") &&
                 std::count(r.err.begin(), r.err.end(), '\n') == 1);
-    EXPECT_EQ(normal.out.compare(0, r.out.size(), r.out), 0) << "the output before the failure differs";
+    const std::string shown = WithoutSeconds(r.out);
+    EXPECT_EQ(WithoutSeconds(normal.out).compare(0, shown.size(), shown), 0) << "the output before the failure differs";
     EXPECT_EQ(Files(), before);
   }
   if (GetParam().allocates) {
