@@ -215,6 +215,36 @@ TEST(ReadReal, RoundsATextOfAnyLengthAsAWhole) {
   EXPECT_EQ(value, 1.0f);
 }
 
+// The boundaries of the rounding with the most significant digits, up to 113, are the ties
+// between neighbouring floats at the bottom of the range: the read keeps enough digits to tell
+// each from a number that passes it only beyond the 128 digits the read holds.
+TEST(ReadReal, TellsTheLongestTiesFromTheNumbersJustPastThem) {
+  for (const int64_t odd : {int64_t{1}, int64_t{3}, int64_t{5}, (int64_t{1} << 24) - 1, (int64_t{1} << 24) + 1,
+                            (int64_t{1} << 25) - 1}) {
+    // odd * 2^-150 lies halfway between two multiples of 2^-149, the spacing of floats there;
+    // 150 decimals write it exactly.
+    char tie[200];
+    std::snprintf(tie, sizeof tie, "%.150f", std::ldexp(static_cast<double>(odd), -150));
+    const int64_t even = (odd - 1) / 2 % 2 == 0 ? (odd - 1) / 2 : (odd + 1) / 2;
+    const struct {
+      std::string text;
+      float expected;
+    } cases[] = {
+        {tie, std::ldexp(static_cast<float>(even), -149)},
+        {tie + std::string(29, '0') + "1", std::ldexp(static_cast<float>((odd + 1) / 2), -149)},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      Stream in(c.text + " rest");
+      float value = 0;
+      ASSERT_EQ(ReadReal(in.f, value), ReadStatus::kOk);
+      EXPECT_TRUE(SameFloat(value, c.expected)) << value;
+      EXPECT_TRUE(SameFloat(value, std::strtof(c.text.c_str(), nullptr))) << value;
+      EXPECT_EQ(in.Rest(), " rest");
+    }
+  }
+}
+
 // A stream that yields its text and then fails every read with EIO, as a disk or a terminal
 // that goes away in the middle of an answer does.
 struct FailingStream {

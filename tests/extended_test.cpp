@@ -14,30 +14,17 @@
 #include <random>
 #include <string>
 
+#include "tests/extended_reference.h"
+
 namespace {
+
+using testing_support::QuietFloat;
+using testing_support::Show;
 
 constexpr uint64_t kOne = uint64_t{1} << 63;  // the integer bit alone
 constexpr uint64_t kAllOnes = ~uint64_t{0};
 
 SoftExtended Ext(uint16_t sign_exponent, uint64_t significand) { return {significand, sign_exponent}; }
-
-std::string Show(SoftExtended x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.significand));
-  return text;
-}
-
-std::string Show(float x) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%a (%08x)", static_cast<double>(x), std::bit_cast<uint32_t>(x));
-  return text;
-}
-
-std::string Show(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a (%016llx)", x, static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
-  return text;
-}
 
 // The operation op of either type, SoftExtended or long double.
 template <typename T>
@@ -176,19 +163,8 @@ TEST(SoftExtended, ConvertsExactlyAndRoundsOnceToFloatAndDouble) {
 
 #if SINETABLE_X87_LONG_DOUBLE
 
-long double Long(SoftExtended x) {
-  long double value = 0;
-  std::memcpy(&value, &x.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&value) + 8, &x.sign_exponent, 2);
-  return value;
-}
-
-SoftExtended Soft(long double value) {
-  SoftExtended x;
-  std::memcpy(&x.significand, &value, 8);
-  std::memcpy(&x.sign_exponent, reinterpret_cast<const char*>(&value) + 8, 2);
-  return x;
-}
+using testing_support::Long;
+using testing_support::Soft;
 
 // Operands that reach every path: any exponent, or one close to the other operand's, or one
 // near either end of the range; significands at random or with runs of ones and zeros that
@@ -296,14 +272,6 @@ TEST(SoftExtended, ConvertsAsTheX87UnitDoes) {
   }
   for (const int32_t i : {0, 1, -1, INT32_MIN, INT32_MAX, INT32_MIN + 1})
     EXPECT_EQ(Show(SoftWiden(i)), Show(Soft(static_cast<long double>(i)))) << i;
-}
-
-// A float of those bits, made quiet if it is a signalling not-a-number. No read and no
-// operation of the table makes a signalling one, and what the x87 unit makes of one depends on
-// whether the compiler loads it before the operation or hands it to the operation directly.
-float QuietFloat(uint32_t bits) {
-  const bool nan = (bits & 0x7f800000) == 0x7f800000 && (bits & 0x7fffff) != 0;
-  return std::bit_cast<float>(nan ? bits | 0x400000 : bits);
 }
 
 // The very formulas of the table, for arguments of every size: the series, the argument of a

@@ -12,19 +12,10 @@
 
 namespace {
 
+using testing_support::IntegerRoot;
 using testing_support::PrimesBelow;
 
 constexpr int32_t kTwo24 = 1 << 24;
-
-// The largest r with r * r <= c, for c >= 0, in integers alone.
-int32_t IntegerRoot(int32_t c) {
-  int64_t lo = 0, hi = 46341;
-  while (hi - lo > 1) {
-    const int64_t mid = (lo + hi) / 2;
-    (mid * mid <= c ? lo : hi) = mid;
-  }
-  return static_cast<int32_t>(lo);
-}
 
 struct Range {
   int32_t c, lo, hi;

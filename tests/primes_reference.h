@@ -19,6 +19,16 @@ inline std::vector<int32_t> PrimesBelow(int32_t limit) {
   return primes;
 }
 
+// The largest r with r * r <= c, for c >= 0, in integers alone.
+inline int32_t IntegerRoot(int32_t c) {
+  int64_t lo = 0, hi = 46341;
+  while (hi - lo > 1) {
+    const int64_t mid = (lo + hi) / 2;
+    (mid * mid <= c ? lo : hi) = mid;
+  }
+  return static_cast<int32_t>(lo);
+}
+
 // Every prime p with from <= p <= to, in increasing order, for 2 <= from <= to: a sieve of
 // that window alone, by the primes up to its square root.
 inline std::vector<int32_t> PrimesBetween(int32_t from, int32_t to) {

@@ -1,0 +1,67 @@
+// The range test of every kernel set this processor runs, and the vector and reciprocal pieces
+// of the x86 sets on their own within what each needs, against the remainder loop: whether
+// some d with lo <= d <= hi divides c. A range holds at most 65,536 divisors, so that every
+// input is quick; the first byte says how the others make the case:
+// - bit 0: c is a multiple of a divisor within the range, plus -2 to 2, so that hits, and
+//   near misses, are common rather than rare;
+// - bit 1: the range is the trial search's own, 2 to the square root of c.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/fuzz.h"
+#include "primes/kernels.h"
+#include "tests/primes_reference.h"
+
+namespace {
+
+using testing_support::IntegerRoot;
+
+constexpr int64_t kMaxWidth = 1 << 16;
+
+void Expect(const char* kernel, bool ours, bool plain, int32_t c, int32_t lo, int32_t hi) {
+  if (ours != plain)
+    Differ("%s says %s d in %d..%d divides %d; the remainder loop says %s", kernel, ours ? "some" : "no", lo, hi, c,
+           plain ? "some does" : "none does");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Bytes in{data, size};
+  const uint8_t mode = in.Take8();
+  auto c = static_cast<int32_t>(in.TakeBetween(3, INT32_MAX));
+  int32_t lo = 2, hi = 0;
+  if (mode & 2) {
+    hi = IntegerRoot(c);
+  } else {
+    lo = static_cast<int32_t>(in.TakeBetween(2, c - 1));
+    // An empty range, hi = lo - 1, is one too.
+    hi = static_cast<int32_t>(in.TakeBetween(lo - 1, std::min<int64_t>(c - 1, lo - 1 + kMaxWidth)));
+  }
+  if ((mode & 1) && lo <= hi) {
+    const auto d = static_cast<int32_t>(in.TakeBetween(lo, hi));
+    const int64_t delta = in.TakeBetween(-2, 2);
+    // A multiple above hi, so that the range stays below c, and for the trial search's range
+    // at least d * d, so that d stays within it.
+    int64_t lowest = hi / d + 1;
+    if (mode & 2) lowest = std::max<int64_t>(lowest, d);
+    const int64_t multiple = d * in.TakeBetween(lowest, std::max<int64_t>(lowest, (INT32_MAX - 2) / d));
+    c = static_cast<int32_t>(std::clamp<int64_t>(multiple + delta, int64_t{hi} + 1, INT32_MAX));
+    if (mode & 2) hi = IntegerRoot(c);
+  }
+
+  const bool plain = RangePlain(c, lo, hi);
+  const std::vector<const DivideKernels*> sets = UsableKernels();
+  for (const DivideKernels* set : sets) Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
+#if SMALLTOOLS_X86
+  const auto has = [&sets](const DivideKernels& set) { return std::find(sets.begin(), sets.end(), &set) != sets.end(); };
+  if (has(kAvxKernels)) {
+    if (c < kSingleExact) Expect("DivideRangeSingle", DivideRangeSingle(c, lo, hi), plain, c, lo, hi);
+    Expect("DivideRangeDouble", DivideRangeDouble(c, lo, hi), plain, c, lo, hi);
+  }
+  if (has(kAvx2Kernels) && c < kSingleExact && int64_t{c} <= int64_t{kReciprocalQuotient} * lo)
+    Expect("ReciprocalRange", ReciprocalRange(c, lo, hi), plain, c, lo, hi);
+#endif
+  return 0;
+}

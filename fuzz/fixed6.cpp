@@ -1,0 +1,62 @@
+// The row formatter's "%.6f", the fast one and its plain twin, against snprintf on every double
+// the bytes hold: each eight bytes in the machine's order are one double's bits, and a shorter
+// tail is filled up with zero bytes. The first 28 bytes are also one row of the table, its
+// index and four values, written whole against snprintf of the row's template.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz.h"
+#include "sinetable/fixed6.h"
+#include "sinetable/table.h"
+
+namespace {
+
+void CompareRow(const uint8_t* data, std::size_t size) {
+  uint8_t bytes[28] = {};
+  std::memcpy(bytes, data, std::min(size, sizeof bytes));
+  Row row;
+  std::memcpy(&row.i, bytes, 4);
+  std::memcpy(&row.x, bytes + 4, 4);
+  std::memcpy(&row.csin, bytes + 8, 8);
+  std::memcpy(&row.msin, bytes + 16, 4);
+  std::memcpy(&row.error, bytes + 20, 8);
+  char expected[kMaxRowLength + 2];
+  const int length = std::snprintf(expected, sizeof expected, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", row.i,
+                                   static_cast<double>(row.x), row.csin, static_cast<double>(row.msin), row.error);
+  char text[kMaxRowLength];
+  const std::string ours(text, static_cast<std::size_t>(FormatRow(text, row) - text));
+  if (ours != std::string(expected, static_cast<std::size_t>(length)))
+    Differ("FormatRow writes %s, snprintf %s", Shown(ours).c_str(), Shown(expected).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  CompareRow(data, size);
+  struct Formatter {
+    const char* name;
+    char* (*format)(char*, double);
+  };
+  const Formatter formatters[] = {{"FormatFixed6", FormatFixed6}, {"FormatFixed6Plain", FormatFixed6Plain}};
+  for (std::size_t at = 0; at < size; at += 8) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, data + at, std::min<std::size_t>(8, size - at));
+    const double value = std::bit_cast<double>(bits);
+    char expected[kMaxFixed6Length + 2];
+    const int length = std::snprintf(expected, sizeof expected, "%.6f", value);
+    for (const Formatter& f : formatters) {
+      // Exactly the room the formatter may use, so that the address sanitizer sees a byte more.
+      char text[kMaxFixed6Length];
+      const char* end = f.format(text, value);
+      const std::string ours(text, static_cast<std::size_t>(end - text));
+      if (ours != std::string(expected, static_cast<std::size_t>(length)))
+        Differ("%s of %a (%016llx) is %s, snprintf's \"%%.6f\" %s", f.name, value,
+               static_cast<unsigned long long>(bits), ours.c_str(), expected);
+    }
+  }
+  return 0;
+}
