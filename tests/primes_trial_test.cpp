@@ -6,6 +6,7 @@
 
 #include "primes/findprime.h"
 #include "tests/primes_reference.h"
+#include "tests/run.h"
 
 int32_t CheckPrime(int32_t candidate);
 
@@ -37,8 +38,12 @@ TEST(TrialCheckPrime, AgreesWithTheRemainderLoop) {
 }
 
 TEST(TrialCheckPrime, TheLargestIntegerIsPrime) {
-  EXPECT_EQ(CheckPrime(INT32_MAX), 1);
   EXPECT_EQ(CheckPrime(INT32_MAX - 1), 0);
+  // 2^31 - 3 divisions: seconds on the machine itself, many minutes when an emulator carries out
+  // each vector division. There the kernel tests hold every kernel to the remainder loop on
+  // ranges at the largest Integers and at each place where a kernel changes method.
+  if (!testing_support::EmulatorPrefix().empty()) GTEST_SKIP() << "too slow under an emulator";
+  EXPECT_EQ(CheckPrime(INT32_MAX), 1);
 }
 
 TEST(TrialFindPrime, FillsTheFirstPrimesAndNothingElse) {
