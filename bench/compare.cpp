@@ -33,7 +33,15 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// The repetitions of all the benchmarks run shuffled together, so that a busy spell of the
+// machine falls on both sides of a ratio rather than on one; flags given on the command line
+// come after and win.
 int RunAndCompare(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CollectingReporter reporter;

@@ -1,6 +1,7 @@
 // A main for benchmark programs that measure a piece of the system beside a baseline in the
 // same run. Benchmarks are named GROUP/baseline and GROUP/VARIANT; after the usual table the
-// program prints, for every group, each variant's time against the baseline's.
+// program prints, for every group, each variant's time against the baseline's. Repetitions
+// run shuffled together unless the command line says otherwise.
 #pragma once
 
 #include <benchmark/benchmark.h>

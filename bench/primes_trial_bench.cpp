@@ -46,13 +46,4 @@ PRIMES_BENCH(FindPrime, "trial_n10000_vs_remainders/FindPrime", 10000);
 
 }  // namespace
 
-// The repetitions of all the benchmarks run shuffled together, so that a busy spell of the
-// machine falls on both sides of a ratio rather than on one; flags given on the command line
-// come after and win.
-int main(int argc, char** argv) {
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  return RunAndCompare(count, args.data());
-}
+BENCH_COMPARE_MAIN()
