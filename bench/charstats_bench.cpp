@@ -142,6 +142,44 @@ void PlainPairs(const std::string& path, PairCounts& counts) {
     for (std::size_t second = 0; second < 128; ++second) counts[first * 256 + second] = count[first][second];
 }
 
+// Two lower bounds of pairfreq's counting on the machine at hand, measured beside it: they are
+// not goals, and the counts they leave are not pairs. The first is the read(2) loop alone: the
+// copy of the input that every count pays. The second adds one increment of a 32-bit counter
+// per byte, at the 16-bit index of the byte and the one before it, in four tables taken in
+// turn: less work than any count that stores one counter per pair, since nothing is dropped or
+// joined across the dropped bytes, and on a processor that stores one counter a cycle no such
+// count can be faster.
+void ReadOnly(const std::string& path, PairCounts& counts) {
+  PlainInput in(path);
+  uint64_t last = 0;
+  for (std::size_t n; (n = in.Read()) > 0;) last += in.buf[n - 1];
+  counts[0] = last;
+}
+
+void IncrementPerByte(const std::string& path, PairCounts& counts) {
+  PlainInput in(path);
+  // A few lines over 2^16 counters each, so that the counters of one index in the four tables
+  // do not lie at one offset in their pages.
+  static uint32_t count[4][65536 + 48];
+  std::memset(count, 0, sizeof count);
+  for (std::size_t n; (n = in.Read()) > 0;) {
+    const unsigned char* buf = in.buf;
+    std::size_t i = 1;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t before, at;  // the pairs that end at i, i + 2, ... and at i + 1, i + 3, ...
+      std::memcpy(&before, buf + i - 1, 8);
+      std::memcpy(&at, buf + i, 8);
+      for (unsigned q = 0; q < 4; ++q) {
+        ++count[q][(before >> (16 * q)) & 0xffff];
+        ++count[(q + 2) % 4][(at >> (16 * q)) & 0xffff];
+      }
+    }
+    for (; i < n; ++i) ++count[0][buf[i - 1] | buf[i] << 8];
+  }
+  for (std::size_t index = 0; index < 65536; ++index)
+    counts[index] = uint64_t{count[0][index]} + count[1][index] + count[2][index] + count[3][index];
+}
+
 // The code under test, from the open of the file to its close, as a program run does it.
 
 template <typename Counts, int (*Count)(std::FILE*, Counts&)>
@@ -194,6 +232,8 @@ COUNT_BENCH("charfreq_random/baseline", ByteCounts, PlainBytes, RandomFile);
 COUNT_BENCH("charfreq_random/CountBytes", ByteCounts, CountedBytes, RandomFile);
 COUNT_BENCH("pairfreq_text/baseline", PairCounts, PlainPairs, TextFile);
 COUNT_BENCH("pairfreq_text/CountPairs", PairCounts, CountedPairs, TextFile);
+COUNT_BENCH("pairfreq_text/read_only", PairCounts, ReadOnly, TextFile);
+COUNT_BENCH("pairfreq_text/one_increment_per_byte", PairCounts, IncrementPerByte, TextFile);
 COUNT_BENCH("pairfreq_zeros/baseline", PairCounts, PlainPairs, ZeroFile);
 COUNT_BENCH("pairfreq_zeros/CountPairs", PairCounts, CountedPairs, ZeroFile);
 COUNT_BENCH("pairfreq_random/baseline", PairCounts, PlainPairs, RandomFile);
