@@ -3,8 +3,11 @@
 // - a byte is kept exactly when its top bit is clear, which is what the byte mask of
 //   _mm256_movemask_epi8 reports for each of 32 bytes;
 // - each group of eight bytes is packed by a shuffle from kPack, whose entry for a mask lists
-//   the positions of the kept bytes in ascending order, and the write position advances by
-//   the number of bits in the mask, so the groups follow one another without gaps;
+//   the positions of the kept bytes in ascending order, and is stored eight bytes wide where
+//   the kept bytes of the groups before it end, so the groups follow one another without
+//   gaps; the stores come in the order of the groups, so whatever a store writes past its
+//   kept bytes the next one overwrites, and the write position then advances by the number
+//   of bits in the mask of all 32;
 // - as in the plain loop the write position never passes the read position: every store ends
 //   within the 32 bytes already loaded, so nothing is overwritten before it is read.
 // Every group is packed, with no branch on what it holds: text has a byte of 128 or more in
@@ -41,17 +44,11 @@ constexpr std::array<Shuffle, 256> kPack = [] {
   return pack;
 }();
 
-// Stores the kept bytes of the two groups of eight in bytes at out, low and high being the
-// masks of the bytes to keep, and returns where the next kept byte goes.
-__attribute__((target("avx2,popcnt"))) inline unsigned char* PackGroups(unsigned char* out, __m128i bytes,
-                                                                         unsigned low, unsigned high) {
-  const __m128i shuffle = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[low].lower)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[high].upper)));
-  const __m128i packed = _mm_shuffle_epi8(bytes, shuffle);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
-  out += _mm_popcnt_u32(low);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(packed, packed));
-  return out + _mm_popcnt_u32(high);
+// The shuffle that moves the kept bytes of each of the two groups of eight in 16 bytes to the
+// front of its group, low and high being the masks of the bytes to keep.
+__attribute__((target("avx2"))) inline __m128i PackShuffle(unsigned low, unsigned high) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[low].lower)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[high].upper)));
 }
 
 }  // namespace
@@ -62,8 +59,16 @@ __attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned ch
   for (; i + 32 <= n; i += 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const unsigned keep = ~static_cast<unsigned>(_mm256_movemask_epi8(bytes));
-    out = PackGroups(out, _mm256_castsi256_si128(bytes), keep & 0xff, (keep >> 8) & 0xff);
-    out = PackGroups(out, _mm256_extracti128_si256(bytes, 1), (keep >> 16) & 0xff, keep >> 24);
+    const __m128i low = _mm_shuffle_epi8(_mm256_castsi256_si128(bytes), PackShuffle(keep & 0xff, (keep >> 8) & 0xff));
+    const __m128i high =
+        _mm_shuffle_epi8(_mm256_extracti128_si256(bytes, 1), PackShuffle((keep >> 16) & 0xff, keep >> 24));
+    // Each group is stored where the kept bytes of the groups before it among these 32 end,
+    // so that the four stores wait only on the mask, not on one another.
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xff)), _mm_unpackhi_epi64(low, low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xffff)), high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xffffff)), _mm_unpackhi_epi64(high, high));
+    out += _mm_popcnt_u32(keep);
   }
   for (; i < n; ++i) {
     const unsigned char c = p[i];
