@@ -147,7 +147,7 @@ void PlainPairs(const std::string& path, PairCounts& counts) {
 // copy of the input that every count pays. The second adds one increment of a 32-bit counter
 // per byte, at the 16-bit index of the byte and the one before it, in four tables taken in
 // turn. A count that stores one counter per pair makes as many stores on input that is nearly
-// all characters below 128, as text is, and must also drop the other bytes and join the
+// all characters below 128, as text is, and must also find the other bytes and join the
 // characters on either side of them; where the stores bound the time, as they do on a core
 // that makes one a cycle, no such count of text can be much faster than this loop.
 void ReadOnly(const std::string& path, PairCounts& counts) {

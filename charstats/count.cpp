@@ -47,13 +47,33 @@ int ReadAll(std::FILE* in, unsigned char* block, Step step) {
 
 using DropFunction = std::size_t (*)(unsigned char*, std::size_t);
 
-// The one place where the processor decides which way pairfreq drops the bytes 128 to 255.
-DropFunction ChooseDrop() {
+// The ways pairfreq may take with a block: the drop of the bytes 128 to 255 before the count,
+// and, where the processor has it, the marking that counts them instead.
+struct PairWays {
+  DropFunction drop = DropHighBytes;
+  bool mark = false;
+};
+
+// The one place where the processor decides the ways of pairfreq.
+PairWays ChoosePairWays() {
+  PairWays ways;
 #ifdef CHARSTATS_HAVE_AVX2
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return DropHighBytesAvx2;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+    ways.drop = DropHighBytesAvx2;
+    ways.mark = true;
+  }
 #endif
-  return DropHighBytes;
+  return ways;
 }
+
+// Whether to mark the next block, after a block of n bytes in which high bytes were 128 or
+// more and slow steps of 32 bytes held runs of them too long for the quick marking. The
+// marking counts a pair for every byte and the drop only for the characters, but the drop
+// takes a pass of its own: on this machine the two cost the same when about one byte in ten
+// is high, and a slow step costs what a few marked bytes save. So the marking goes on while at
+// most one byte in 16 is high and one step in 16 is slow; a block that the drop took is judged
+// by its high bytes alone.
+bool MarkNext(std::size_t n, std::size_t high, std::size_t slow) { return high <= n / 16 && slow <= n / 32 / 16; }
 
 }  // namespace
 
@@ -73,9 +93,20 @@ int CountPairs(std::FILE* in, PairCounts& counts) {
   const std::unique_ptr<PairTally> tally(new (std::nothrow) PairTally());
   const Block block = NewBlock();
   if (!tally || !block) return ENOMEM;
-  const DropFunction drop = ChooseDrop();
-  const int err =
-      ReadAll(in, block.get(), [&](unsigned char* p, std::size_t n) { TallyLowBytes(*tally, p, drop(p, n)); });
+  const PairWays ways = ChoosePairWays();
+  bool mark = ways.mark;  // text first: it is what pairfreq is for
+  const int err = ReadAll(in, block.get(), [&](unsigned char* p, std::size_t n) {
+#ifdef CHARSTATS_HAVE_AVX2
+    if (mark) {
+      const Marked seen = TallyMarkedAvx2(*tally, p, n);
+      mark = MarkNext(n, seen.high, seen.slow);
+      return;
+    }
+#endif
+    const std::size_t kept = ways.drop(p, n);
+    TallyLowBytes(*tally, p, kept);
+    mark = ways.mark && MarkNext(n, n - kept, 0);
+  });
   FlushPairs(*tally);
   for (std::size_t first = 0; first < 128; ++first)
     for (std::size_t second = 0; second < 128; ++second)

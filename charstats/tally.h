@@ -60,10 +60,14 @@ void TallyBytes(ByteTally& tally, const unsigned char* p, std::size_t n);
 void FlushBytes(ByteTally& tally);
 
 // A pair of characters below 128 counts at the index first + 256 * second: the two bytes as
-// they lie in memory, read as one little-endian 16-bit number. Half the indices (a first of
-// 128 or more) are never used; they cost address space, not cache, and spare the kernel the
-// work of packing the index tighter.
-inline constexpr std::size_t kPairIndices = 128 * 256;
+// they lie in memory, read as one little-endian 16-bit number, so that the kernels take each
+// index straight from the bytes. Where bytes of 128 or more came between its characters, the
+// marking (below) counts the pair at (first + 128) + 256 * second instead, and an index whose
+// second byte is 128 or more stands for no pair at all; the drop uses neither. A total is the
+// sum of both places of its pair in every sub-table.
+inline constexpr std::size_t kPairIndices = 256 * 256;
+
+constexpr unsigned PairIndex(unsigned first, unsigned second) { return first | second << 8; }
 
 struct PairTally {
   alignas(64) uint32_t sub[kPairSubTables][kPairIndices + kPairPad];
@@ -85,5 +89,21 @@ std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n);
 // Counts the pairs that p[0, n), all of them characters below 128, forms with the previous
 // character and among its own characters.
 void TallyLowBytes(PairTally& tally, const unsigned char* p, std::size_t n);
+
+#ifdef CHARSTATS_HAVE_AVX2
+// The other way to the pairs, with AVX2, for text that holds few bytes of 128 or more: instead
+// of dropping them, mark each with the character before it, the top bit set, and count every
+// byte of p[0, n) with the one before it, in place. The pair that ends at the first character
+// after such bytes then starts with a marked byte and joins the characters on either side of
+// them; the pairs that end at a marked byte join nothing. Counts the same pairs as the drop
+// and TallyLowBytes, carrying tally.previous alike, and reports what the marking met, for the
+// choice of the way to take with the next block.
+struct Marked {
+  std::size_t high = 0;  // bytes of 128 or more
+  std::size_t slow = 0;  // steps of 32 bytes that held too long a run of them for the quick way
+};
+Marked TallyMarkedAvx2(PairTally& tally, unsigned char* p, std::size_t n);
+#endif
+
 // Adds the sub-tables into tally.total and clears them.
 void FlushPairs(PairTally& tally);

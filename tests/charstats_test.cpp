@@ -84,6 +84,36 @@ std::string MixedBytes(std::size_t size, unsigned seed) {
   return data;
 }
 
+// Letters, blanks and line ends, with a two-byte UTF-8 letter now and then: text as pairfreq
+// is meant for.
+std::string Text(std::size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string data;
+  while (data.size() < size) {
+    const unsigned r = static_cast<unsigned>(rng() % 100);
+    if (r < 2) data.append("\xc3\xa9");
+    else if (r < 17) data.push_back(' ');
+    else if (r < 18) data.push_back('\n');
+    else data.push_back(static_cast<char>('a' + rng() % 26));
+  }
+  data.resize(size);
+  return data;
+}
+
+// Runs of bytes of 128 or more of every length up to 70, each after every number of letters
+// up to 31, so that runs start and end at every place in a step of 32 bytes and reach across
+// steps, for both the quick and the slow way of the marking.
+std::string HighRuns() {
+  std::string data;
+  for (std::size_t length = 1; length <= 70; ++length) {
+    for (std::size_t letters = 1; letters <= 31; ++letters) {
+      for (std::size_t i = 0; i < letters; ++i) data.push_back(static_cast<char>('a' + (length + i) % 26));
+      data.append(length, static_cast<char>(0x80 + (length + letters) % 128));
+    }
+  }
+  return data;
+}
+
 struct Input {
   const char* what;
   std::string data;
@@ -109,6 +139,11 @@ std::vector<Input> Inputs() {
   std::string random(777777, '\0');
   for (char& c : random) c = static_cast<char>(rng());
   inputs.push_back({"random bytes", random});
+  inputs.push_back({"runs of high bytes", HighRuns()});
+  // Blocks of text with few high bytes, then of random bytes, then of text again: CountPairs
+  // takes both ways with it, in turn.
+  const std::string text = Text(600000, 7);
+  inputs.push_back({"text, random bytes, text", text + random.substr(0, 600000) + text});
   return inputs;
 }
 
@@ -371,47 +406,91 @@ std::unique_ptr<PairCounts> Placed(const PairTally& tally) {
   return counts;
 }
 
-// Drops the high bytes of each piece with the path, then counts the pairs.
-std::unique_ptr<PairCounts> FastPairs(PairTally& tally, const std::string& data, std::size_t piece,
-                                      std::size_t (*drop)(unsigned char*, std::size_t)) {
-  InPieces(data, piece, [&](const unsigned char* p, std::size_t n) {
-    std::vector<unsigned char> block(p, p + n);
-    TallyLowBytes(tally, block.data(), drop(block.data(), n));
-  });
-  FlushPairs(tally);
-  return Placed(tally);
+INSTANTIATE_TEST_SUITE_P(Charstats, Drop, testing::ValuesIn(DropPaths()),
+                         [](const testing::TestParamInfo<DropPath>& param) { return std::string(param.param.name); });
+
+// Each way of counting the pairs of a block in place: after each drop, and by the marking
+// where the processor has AVX2. every_byte tells that the way counts every byte after the first
+// character, the marked ones too, where the drops count the characters alone.
+struct PairWay {
+  const char* name;
+  void (*count)(PairTally&, unsigned char*, std::size_t);
+  bool available;
+  bool every_byte;
+};
+
+void PrintTo(const PairWay& param, std::ostream* os) { *os << param.name; }
+
+std::vector<PairWay> PairWays() {
+  std::vector<PairWay> ways = {
+      {"plain_drop", [](PairTally& t, unsigned char* p, std::size_t n) { TallyLowBytes(t, p, DropHighBytes(p, n)); },
+       true, false}};
+#ifdef CHARSTATS_HAVE_AVX2
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  ways.push_back({"avx2_drop",
+                  [](PairTally& t, unsigned char* p, std::size_t n) { TallyLowBytes(t, p, DropHighBytesAvx2(p, n)); },
+                  avx2, false});
+  ways.push_back(
+      {"avx2_mark", [](PairTally& t, unsigned char* p, std::size_t n) { TallyMarkedAvx2(t, p, n); }, avx2, true});
+#endif
+  return ways;
 }
 
-TEST_P(Drop, CountsThePairsOfThePlainCountInPiecesOfAnySize) {
+class PairCount : public testing::TestWithParam<PairWay> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().available) GTEST_SKIP() << "this processor lacks " << GetParam().name;
+  }
+  // Counts the pairs of a piece with the way, in a copy of its own that ends where it ends.
+  void Count(PairTally& tally, const unsigned char* p, std::size_t n) const {
+    std::vector<unsigned char> block(p, p + n);
+    GetParam().count(tally, block.data(), n);
+  }
+};
+
+TEST_P(PairCount, CountsThePairsOfThePlainCountInPiecesOfAnySize) {
   for (const Input& input : Inputs()) {
-    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{4099},
-                                    std::size_t{256 << 10}}) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{353},
+                                    std::size_t{4099}, std::size_t{256 << 10}}) {
       SCOPED_TRACE(std::string(input.what) + ", pieces of " + std::to_string(piece));
       const auto tally = std::make_unique<PairTally>();
-      EXPECT_TRUE(*FastPairs(*tally, input.data, piece, GetParam().drop) == *PlainPairs(input.data));
+      InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
+      FlushPairs(*tally);
+      EXPECT_TRUE(*Placed(*tally) == *PlainPairs(input.data));
     }
   }
 }
 
-// As for the bytes, counting pairs: the first character below 128 only opens the first pair.
-// A flush walks the whole pair table, so the inputs are cut shorter.
-TEST_P(Drop, FlushesThePairsEveryIntervalOfPairs) {
-  for (Input input : SmallInputs()) {
-    input.data.resize(std::min<std::size_t>(input.data.size(), 400));
-    for (const uint64_t interval : kIntervals) {
-      for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{33}}) {
+// As for the bytes, counting pairs: the first character below 128 only opens the first pair,
+// and the counts that grow the counters are the pairs for a drop, every later byte for the
+// marking. A flush walks the whole pair table, so the inputs are cut shorter; the longer
+// intervals let the marking take its vector loop between two flushes.
+TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
+  std::vector<Input> inputs = SmallInputs();
+  for (Input& input : inputs) input.data.resize(std::min<std::size_t>(input.data.size(), 200));
+  inputs.push_back({"runs of high bytes", HighRuns().substr(0, 3000)});
+  for (const Input& input : inputs) {
+    for (const uint64_t interval : {1u, 2u, 7u, 8u, 31u, 32u, 33u, 64u, 353u, 1000u}) {
+      for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{33}, std::size_t{353}}) {
         SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) + ", pieces of " +
                      std::to_string(piece));
+        if (input.data.size() / interval > 200) continue;  // a flush every few bytes of a long input proves no more
         const auto tally = std::make_unique<PairTally>();
         tally->flush_every = interval;
-        uint64_t low = 0;
+        uint64_t low = 0, after_first = 0;
         InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) {
-          std::vector<unsigned char> block(p, p + n);
-          low += static_cast<uint64_t>(std::count_if(p, p + n, [](unsigned char c) { return c < 128; }));
-          TallyLowBytes(*tally, block.data(), GetParam().drop(block.data(), n));
+          for (std::size_t i = 0; i < n; ++i) {
+            if (low > 0) ++after_first;
+            low += p[i] < 128;
+          }
+          Count(*tally, p, n);
           const uint64_t pairs = low > 0 ? low - 1 : 0;
-          ASSERT_EQ(tally->since_flush, pairs % interval);
-          ASSERT_EQ(Sum(tally->total, 128 * 128), pairs - pairs % interval);
+          const uint64_t counts = GetParam().every_byte ? after_first : pairs;
+          ASSERT_EQ(tally->since_flush, counts % interval);
+          if (!GetParam().every_byte) {
+            ASSERT_EQ(Sum(tally->total, 128 * 128), pairs - pairs % interval);
+          }
+          ASSERT_LE(Sum(tally->total, 128 * 128), pairs);
         });
         for (const auto& sub : tally->sub) EXPECT_LE(Largest(sub), tally->since_flush);
         FlushPairs(*tally);
@@ -421,8 +500,8 @@ TEST_P(Drop, FlushesThePairsEveryIntervalOfPairs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Charstats, Drop, testing::ValuesIn(DropPaths()),
-                         [](const testing::TestParamInfo<DropPath>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Charstats, PairCount, testing::ValuesIn(PairWays()),
+                         [](const testing::TestParamInfo<PairWay>& param) { return std::string(param.param.name); });
 
 // A pipe hands out what has been written so far, in pieces of any size; the counts are those
 // of the whole stream all the same.

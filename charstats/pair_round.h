@@ -1,0 +1,59 @@
+// The round of 32 pair counts that both ways of counting pairs share (tally.cpp after the drop,
+// mark_avx2.cpp beside the marking), and the flush interval they both keep to. Inline, so that
+// each kernel keeps the round in its own loop.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "charstats/tally.h"
+
+// The 64-bit word of the eight bytes from p, the first of them in its lowest byte, whatever
+// the byte order of the machine.
+inline uint64_t LoadLittleEndian(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The 32 pairs that end at p[0], ..., p[31], from eight words: the four 16-bit quarters of
+// the word from p + 8k - 1 are the indices of the pairs that end at p[8k], p[8k + 2], p[8k + 4]
+// and p[8k + 6], those of the word from p + 8k the pairs that end at the odd places between.
+// Pairs in a row go to the sub-tables in turn. one_byte tells that p[-1], ..., p[31] are all
+// one byte: then the 32 pairs are one, and are counted as one add, which spares a run of one
+// byte, as in a file of zero bytes, increments that each wait for the one four before it.
+inline void CountPairRound(PairTally& tally, const unsigned char* p, bool one_byte) {
+  if (one_byte) {
+    tally.sub[0][PairIndex(p[0], p[0])] += 32;
+    return;
+  }
+  for (unsigned k = 0; k < 4; ++k) {
+    const uint64_t before = LoadLittleEndian(p + 8 * k - 1);
+    const uint64_t at = LoadLittleEndian(p + 8 * k);
+    for (unsigned q = 0; q < 4; ++q) {
+      ++tally.sub[(2 * q) % kPairSubTables][(before >> (16 * q)) & 0xffff];
+      ++tally.sub[(2 * q + 1) % kPairSubTables][(at >> (16 * q)) & 0xffff];
+    }
+  }
+}
+
+// Whether p[-1], ..., p[31] are all one byte: the words from p - 1 and from p are then equal.
+inline bool OneByteRun(const unsigned char* p) {
+  uint64_t differ = 0;
+  for (unsigned k = 0; k < 4; ++k) differ |= LoadLittleEndian(p + 8 * k - 1) ^ LoadLittleEndian(p + 8 * k);
+  return differ == 0;
+}
+
+// The pairs that end at p[from], ..., p[n - 1], one at a time.
+inline void CountPairsOneByOne(PairTally& tally, const unsigned char* p, std::size_t from, std::size_t n) {
+  for (std::size_t i = from; i < n; ++i) ++tally.sub[i % kPairSubTables][PairIndex(p[i - 1], p[i])];
+}
+
+// How much of n bytes may be counted before the next flush is due.
+inline std::size_t RoomBeforeFlush(uint64_t since_flush, uint64_t flush_every, std::size_t n) {
+  const uint64_t room = flush_every - since_flush;
+  return room < n ? static_cast<std::size_t>(room) : n;
+}
