@@ -6,7 +6,8 @@
 //   PairIndex(c1, c2), as after the drop;
 // - after a run of bytes of 128 or more, the first character c2 follows the marked copy of the
 //   character c1 before the run, and counts at PairIndex(c1 + 128, c2), which the flush adds
-//   to the same total: the pair the drop would have formed across the run;
+//   to the same total: the pair the drop would have formed across the run (when the run ends
+//   a block, c2 opens the next block after c1 itself and counts at PairIndex(c1, c2));
 // - every other pair ends at a marked byte, at an index whose second byte is 128 or more,
 //   which no total reads;
 // - a marked byte carries the character before it, so a block may end anywhere: the next
@@ -27,15 +28,17 @@
 namespace {
 
 // How far back the quick way looks for the character before a byte of 128 or more: three
-// bytes, the longest run of them in a UTF-8 letter of the European scripts, a dash or a
-// quotation mark. A longer run takes the slow way.
+// bytes, the longest run of them in a UTF-8 letter of a Latin script, a dash or a quotation
+// mark. A longer run takes the slow way: a word of Greek or Cyrillic letters is one such run,
+// and CountPairs leaves text of those scripts to the drop.
 constexpr int kReach = 3;
 
 // The marking runs this far ahead of the count, so that the count's loads never wait on the
 // stores of the marking.
 constexpr std::size_t kLead = 256;
 
-// Marks the bytes of 128 or more in a run of the scalar code: last is the character before p.
+// Marks p[0, n) one byte at a time, last being the character before p, and returns how many of
+// its bytes are 128 or more.
 std::size_t MarkOneByOne(unsigned char* p, std::size_t n, unsigned last) {
   std::size_t high = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -154,8 +157,8 @@ __attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsig
   if (end - marked >= static_cast<std::ptrdiff_t>(kLead + 3 * 32)) {
     Marker marker(marked);
     // The marking takes its lead, then marks 32 bytes for each round of the count.
-    while (marker.at + 64 <= end && marker.at < counted + 32 + kLead) marker.Step();
-    while (marker.at + 64 <= end) {
+    while (end - marker.at >= 64 && marker.at - counted < static_cast<std::ptrdiff_t>(32 + kLead)) marker.Step();
+    while (end - marker.at >= 64) {
       marker.Step();
       CountPairRound(tally, counted, OneByteRunAvx2(counted));
       counted += 32;
@@ -166,7 +169,7 @@ __attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsig
     seen.slow += marker.seen.slow;
   }
   seen.high += MarkOneByOne(marked, static_cast<std::size_t>(end - marked), marked[-1] & 0x7fu);
-  for (; counted + 32 <= end; counted += 32) CountPairRound(tally, counted, OneByteRun(counted));
+  for (; end - counted >= 32; counted += 32) CountPairRound(tally, counted, OneByteRun(counted));
   CountPairsOneByOne(tally, p, static_cast<std::size_t>(counted - p), n);
 }
 

@@ -1,6 +1,7 @@
 // The round of 32 pair counts that both ways of counting pairs share (tally.cpp after the drop,
 // mark_avx2.cpp beside the marking), and the flush interval they both keep to. Inline, so that
-// each kernel keeps the round in its own loop.
+// each kernel keeps the round in its own loop: the compilers are told to, as one of them would
+// otherwise call the round once per 32 pairs.
 #pragma once
 
 #include <bit>
@@ -25,7 +26,7 @@ inline uint64_t LoadLittleEndian(const unsigned char* p) {
 // Pairs in a row go to the sub-tables in turn. one_byte tells that p[-1], ..., p[31] are all
 // one byte: then the 32 pairs are one, and are counted as one add, which spares a run of one
 // byte, as in a file of zero bytes, increments that each wait for the one four before it.
-inline void CountPairRound(PairTally& tally, const unsigned char* p, bool one_byte) {
+[[gnu::always_inline]] inline void CountPairRound(PairTally& tally, const unsigned char* p, bool one_byte) {
   if (one_byte) {
     tally.sub[0][PairIndex(p[0], p[0])] += 32;
     return;
@@ -41,7 +42,7 @@ inline void CountPairRound(PairTally& tally, const unsigned char* p, bool one_by
 }
 
 // Whether p[-1], ..., p[31] are all one byte: the words from p - 1 and from p are then equal.
-inline bool OneByteRun(const unsigned char* p) {
+[[gnu::always_inline]] inline bool OneByteRun(const unsigned char* p) {
   uint64_t differ = 0;
   for (unsigned k = 0; k < 4; ++k) differ |= LoadLittleEndian(p + 8 * k - 1) ^ LoadLittleEndian(p + 8 * k);
   return differ == 0;

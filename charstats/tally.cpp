@@ -5,7 +5,8 @@
 // - every pair is counted exactly once, at its own index in one of the sub-tables, and a total
 //   is the sum of its index over all of them, so which sub-table took a count does not change
 //   any total (the marking of mark_avx2.cpp counts some pairs at a second index of theirs,
-//   which the flush adds to the same total);
+//   which the flush adds to the same total, and counts at the indices whose second byte is
+//   128 or more what is no pair, which the flush clears and no total reads);
 // - no 32-bit counter wraps: each grows by at most one per byte counted since the last flush,
 //   and a flush comes after at most flush_every <= 2^31 - 1 bytes;
 // - the pair kernel sees only characters below 128, the order of the input kept, and carries

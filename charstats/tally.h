@@ -62,7 +62,7 @@ void FlushBytes(ByteTally& tally);
 // A pair of characters below 128 counts at the index first + 256 * second: the two bytes as
 // they lie in memory, read as one little-endian 16-bit number, so that the kernels take each
 // index straight from the bytes. Where bytes of 128 or more came between its characters, the
-// marking (below) counts the pair at (first + 128) + 256 * second instead, and an index whose
+// marking (below) may count the pair at (first + 128) + 256 * second, and an index whose
 // second byte is 128 or more stands for no pair at all; the drop uses neither. A total is the
 // sum of both places of its pair in every sub-table.
 inline constexpr std::size_t kPairIndices = 256 * 256;

@@ -101,8 +101,8 @@ std::string Text(std::size_t size, unsigned seed) {
 }
 
 // Runs of bytes of 128 or more of every length up to 70, each after every number of letters
-// up to 31, so that runs start and end at every place in a step of 32 bytes and reach across
-// steps, for both the quick and the slow way of the marking.
+// up to 31, so that runs, taken together, start and end at every place in a step of 32 bytes
+// and reach across steps, for both the quick and the slow way of the marking.
 std::string HighRuns() {
   std::string data;
   for (std::size_t length = 1; length <= 70; ++length) {
@@ -450,13 +450,30 @@ class PairCount : public testing::TestWithParam<PairWay> {
 
 TEST_P(PairCount, CountsThePairsOfThePlainCountInPiecesOfAnySize) {
   for (const Input& input : Inputs()) {
-    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{353},
-                                    std::size_t{4099}, std::size_t{256 << 10}}) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{4099},
+                                    std::size_t{256 << 10}}) {
       SCOPED_TRACE(std::string(input.what) + ", pieces of " + std::to_string(piece));
       const auto tally = std::make_unique<PairTally>();
       InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
       FlushPairs(*tally);
       EXPECT_TRUE(*Placed(*tally) == *PlainPairs(input.data));
+    }
+  }
+}
+
+// The marking takes its vector loop only for a piece of 384 bytes or more, after the first
+// character of the input: pieces and flush intervals of every length around that edge and one
+// and two steps of 32 past it, on runs of high bytes that need both its quick and slow ways.
+TEST_P(PairCount, CountsThePairsOfThePlainCountAroundTheEdgeOfTheVectorLoop) {
+  const std::string data = HighRuns().substr(0, 6000);
+  for (const std::size_t size : {383u, 384u, 385u, 415u, 416u, 417u, 447u, 448u, 449u}) {
+    for (const bool flush : {false, true}) {
+      SCOPED_TRACE((flush ? "a flush every " : "pieces of ") + std::to_string(size));
+      const auto tally = std::make_unique<PairTally>();
+      if (flush) tally->flush_every = size;
+      InPieces(data, flush ? 0 : size, [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
+      FlushPairs(*tally);
+      EXPECT_TRUE(*Placed(*tally) == *PlainPairs(data));
     }
   }
 }
@@ -470,8 +487,8 @@ TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
   for (Input& input : inputs) input.data.resize(std::min<std::size_t>(input.data.size(), 200));
   inputs.push_back({"runs of high bytes", HighRuns().substr(0, 3000)});
   for (const Input& input : inputs) {
-    for (const uint64_t interval : {1u, 2u, 7u, 8u, 31u, 32u, 33u, 64u, 353u, 1000u}) {
-      for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{33}, std::size_t{353}}) {
+    for (const uint64_t interval : {1u, 2u, 7u, 8u, 31u, 32u, 33u, 64u, 400u, 1000u}) {
+      for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{33}, std::size_t{450}}) {
         SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) + ", pieces of " +
                      std::to_string(piece));
         if (input.data.size() / interval > 200) continue;  // a flush every few bytes of a long input proves no more
