@@ -69,30 +69,27 @@ __attribute__((target("avx2"))) inline __m256i NearestCharacter(const unsigned c
   return nearest;
 }
 
+// One step of NearestCharacterAnyRun: where nearest has no character yet, the byte kShift
+// places before it, taken across the two lanes, the bytes of before coming in below the first.
+template <int kShift>
+__attribute__((target("avx2"))) inline __m256i TakeFromBefore(__m256i nearest, __m256i before) {
+  const __m256i carry = _mm256_permute2x128_si256(before, nearest, 0x21);  // the 16 bytes below each lane
+  __m256i shifted = carry;
+  if constexpr (kShift < 16) shifted = _mm256_alignr_epi8(nearest, carry, 16 - kShift);
+  return _mm256_blendv_epi8(nearest, shifted, nearest);
+}
+
 // The nearest character at or before each of the 32 bytes, whatever the length of the runs,
 // last standing before them all: five steps double the reach from one byte to 31, as in a
 // prefix sum, and last fills what is still unknown. The slow way, for runs the quick one
 // cannot see across.
 __attribute__((target("avx2"))) __attribute__((noinline)) __m256i NearestCharacterAnyRun(__m256i bytes, unsigned last) {
   const __m256i before = _mm256_set1_epi8(static_cast<char>(last));
-  __m256i nearest = bytes;
-  // Each step shifts nearest up by 1, 2, 4, 8 and 16 bytes across the two lanes, last coming
-  // in from below, and takes the shifted byte where nearest has no character yet.
-  __m256i shifted, carry;
-  carry = _mm256_permute2x128_si256(before, nearest, 0x21);
-  shifted = _mm256_alignr_epi8(nearest, carry, 15);
-  nearest = _mm256_blendv_epi8(nearest, shifted, nearest);
-  carry = _mm256_permute2x128_si256(before, nearest, 0x21);
-  shifted = _mm256_alignr_epi8(nearest, carry, 14);
-  nearest = _mm256_blendv_epi8(nearest, shifted, nearest);
-  carry = _mm256_permute2x128_si256(before, nearest, 0x21);
-  shifted = _mm256_alignr_epi8(nearest, carry, 12);
-  nearest = _mm256_blendv_epi8(nearest, shifted, nearest);
-  carry = _mm256_permute2x128_si256(before, nearest, 0x21);
-  shifted = _mm256_alignr_epi8(nearest, carry, 8);
-  nearest = _mm256_blendv_epi8(nearest, shifted, nearest);
-  shifted = _mm256_permute2x128_si256(before, nearest, 0x21);
-  nearest = _mm256_blendv_epi8(nearest, shifted, nearest);
+  __m256i nearest = TakeFromBefore<1>(bytes, before);
+  nearest = TakeFromBefore<2>(nearest, before);
+  nearest = TakeFromBefore<4>(nearest, before);
+  nearest = TakeFromBefore<8>(nearest, before);
+  nearest = TakeFromBefore<16>(nearest, before);
   return _mm256_blendv_epi8(nearest, before, nearest);
 }
 
@@ -187,15 +184,13 @@ __attribute__((target("avx2,popcnt"))) Marked TallyMarkedAvx2(PairTally& tally, 
     p += first + 1;
     n -= first + 1;
   }
-  while (n > 0) {
-    const std::size_t chunk = RoomBeforeFlush(tally.since_flush, tally.flush_every, n);
-    MarkAndCount(tally, static_cast<unsigned>(tally.previous), p, chunk, seen);
-    tally.previous = p[chunk - 1] & 0x7f;
-    p += chunk;
-    n -= chunk;
-    tally.since_flush += chunk;
-    if (tally.since_flush >= tally.flush_every) FlushPairs(tally);
-  }
+  CountToEachFlush(
+      tally, p, n,
+      [&](unsigned char* chunk, std::size_t size) {
+        MarkAndCount(tally, static_cast<unsigned>(tally.previous), chunk, size, seen);
+        tally.previous = chunk[size - 1] & 0x7f;
+      },
+      FlushPairs);
   return seen;
 }
 

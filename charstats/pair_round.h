@@ -1,7 +1,7 @@
 // The round of 32 pair counts that both ways of counting pairs share (tally.cpp after the drop,
-// mark_avx2.cpp beside the marking), and the flush interval they both keep to. Inline, so that
-// each kernel keeps the round in its own loop: the compilers are told to, as one of them would
-// otherwise call the round once per 32 pairs.
+// mark_avx2.cpp beside the marking), and the flush interval that every kernel keeps to. Inline,
+// so that each kernel keeps the round in its own loop: the compilers are told to, as one of
+// them would otherwise call the round once per 32 pairs.
 #pragma once
 
 #include <bit>
@@ -53,8 +53,17 @@ inline void CountPairsOneByOne(PairTally& tally, const unsigned char* p, std::si
   for (std::size_t i = from; i < n; ++i) ++tally.sub[i % kPairSubTables][PairIndex(p[i - 1], p[i])];
 }
 
-// How much of n bytes may be counted before the next flush is due.
-inline std::size_t RoomBeforeFlush(uint64_t since_flush, uint64_t flush_every, std::size_t n) {
-  const uint64_t room = flush_every - since_flush;
-  return room < n ? static_cast<std::size_t>(room) : n;
+// Hands p[0, n) to count(p, chunk) in chunks that end where a flush is due, and flushes the
+// tally there, so that no counter counts more than flush_every bytes between two flushes.
+template <typename Tally, typename Byte, typename Count>
+void CountToEachFlush(Tally& tally, Byte* p, std::size_t n, Count count, void (*flush)(Tally&)) {
+  while (n > 0) {
+    const uint64_t room = tally.flush_every - tally.since_flush;
+    const std::size_t chunk = room < n ? static_cast<std::size_t>(room) : n;
+    count(p, chunk);
+    p += chunk;
+    n -= chunk;
+    tally.since_flush += chunk;
+    if (tally.since_flush >= tally.flush_every) flush(tally);
+  }
 }

@@ -52,14 +52,9 @@ void CountPairsRun(PairTally& tally, unsigned previous, const unsigned char* p, 
 }  // namespace
 
 void TallyBytes(ByteTally& tally, const unsigned char* p, std::size_t n) {
-  while (n > 0) {
-    const std::size_t chunk = RoomBeforeFlush(tally.since_flush, tally.flush_every, n);
-    CountBytesRun(tally, p, chunk);
-    p += chunk;
-    n -= chunk;
-    tally.since_flush += chunk;
-    if (tally.since_flush >= tally.flush_every) FlushBytes(tally);
-  }
+  CountToEachFlush(
+      tally, p, n, [&](const unsigned char* chunk, std::size_t size) { CountBytesRun(tally, chunk, size); },
+      FlushBytes);
 }
 
 void FlushBytes(ByteTally& tally) {
@@ -85,15 +80,13 @@ void TallyLowBytes(PairTally& tally, const unsigned char* p, std::size_t n) {
     ++p;
     --n;
   }
-  while (n > 0) {
-    const std::size_t chunk = RoomBeforeFlush(tally.since_flush, tally.flush_every, n);
-    CountPairsRun(tally, static_cast<unsigned>(tally.previous), p, chunk);
-    tally.previous = p[chunk - 1];
-    p += chunk;
-    n -= chunk;
-    tally.since_flush += chunk;
-    if (tally.since_flush >= tally.flush_every) FlushPairs(tally);
-  }
+  CountToEachFlush(
+      tally, p, n,
+      [&](const unsigned char* chunk, std::size_t size) {
+        CountPairsRun(tally, static_cast<unsigned>(tally.previous), chunk, size);
+        tally.previous = chunk[size - 1];
+      },
+      FlushPairs);
 }
 
 void FlushPairs(PairTally& tally) {
