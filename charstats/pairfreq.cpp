@@ -48,7 +48,7 @@ int main() {
   if (const int err = CountPairs(input, *counts); err != 0) {
     // Without memory for the count the input was not at fault.
     errno = err;
-    Die(kProg, err == ENOMEM ? "cannot count '%s':" : "cannot read '%s':", QuoteName(input_name).text);
+    DieNaming(kProg, err == ENOMEM ? "cannot count" : "cannot read", input_name);
   }
 
   // Only now is the report created or emptied: the input has been read to its end, so a

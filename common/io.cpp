@@ -36,13 +36,17 @@ __attribute__((format(printf, 4, 0))) void Report(const char* prog, bool flush_s
   std::exit(1);
 }
 
-[[noreturn]] void DieWriting(const char* prog, const char* name, int err, bool stdout_open) {
+// Apart from DieWriting, so that the quoted name's 16 KiB are taken only when there is a name.
+[[noreturn]] __attribute__((noinline, cold)) void DieWritingNamed(const char* prog, const char* name, int err,
+                                                                  bool stdout_open) {
+  const QuotedName quoted = QuoteName(name);
   // Without a reason from the system the message ends at the name.
-  if (name) {
-    const QuotedName quoted = QuoteName(name);
-    if (err != 0) Fail(prog, stdout_open, err, "cannot write '%s':", quoted.text);
-    Fail(prog, stdout_open, err, "cannot write '%s'", quoted.text);
-  }
+  if (err != 0) Fail(prog, stdout_open, err, "cannot write '%s':", quoted.text);
+  Fail(prog, stdout_open, err, "cannot write '%s'", quoted.text);
+}
+
+[[noreturn]] void DieWriting(const char* prog, const char* name, int err, bool stdout_open) {
+  if (name) DieWritingNamed(prog, name, err, stdout_open);
   if (err != 0) Fail(prog, stdout_open, err, "write error:");
   Fail(prog, stdout_open, err, "write error");
 }

@@ -84,6 +84,12 @@ struct QuotedName {
 };
 QuotedName QuoteName(std::string_view name);
 
+// Dies with "prog: WHAT 'name': reason", the name quoted as QuoteName quotes it; without a
+// reason, the text of the current errno stands in its place. The quoted name, 16 KiB, is
+// taken only on this way out, so that a caller keeps the small frame that a program started
+// with a small stack can afford.
+[[noreturn]] void DieNaming(const char* prog, const char* what, std::string_view name, const char* reason = nullptr);
+
 // Writes prompt as a whole line, flushed so that it is on the screen before the answer is
 // typed, then reads a file name with ReadFileName; dies with "prog: cannot read WHAT: reason"
 // when there is none.

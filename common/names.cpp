@@ -60,6 +60,13 @@ QuotedName QuoteName(std::string_view name) {
   return quoted;
 }
 
+__attribute__((noinline, cold)) void DieNaming(const char* prog, const char* what, std::string_view name,
+                                               const char* reason) {
+  const QuotedName quoted = QuoteName(name);
+  if (reason) Die(prog, "%s '%s': %s", what, quoted.text, reason);
+  Die(prog, "%s '%s':", what, quoted.text);
+}
+
 std::string AskFileName(const char* prog, const char* prompt, const char* what) {
   PrintOut(prog, stdout, nullptr, "%s\n", prompt);
   FlushOut(prog, stdout, nullptr);
@@ -69,11 +76,10 @@ std::string AskFileName(const char* prog, const char* prompt, const char* what) 
 }
 
 std::FILE* OpenOrDie(const char* prog, const std::string& name, const char* mode) {
-  const char* const verb = mode[0] == 'r' ? "open" : "create";
+  const char* const what = mode[0] == 'r' ? "cannot open" : "cannot create";
   // The system would take only the part before the zero byte, and open another file.
-  if (name.find('\0') != std::string::npos)
-    Die(prog, "cannot %s '%s': the name holds a zero byte", verb, QuoteName(name).text);
+  if (name.find('\0') != std::string::npos) DieNaming(prog, what, name, "the name holds a zero byte");
   std::FILE* f = std::fopen(name.c_str(), mode);
-  if (!f) Die(prog, "cannot %s '%s':", verb, QuoteName(name).text);
+  if (!f) DieNaming(prog, what, name);
   return f;
 }

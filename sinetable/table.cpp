@@ -65,7 +65,8 @@ char* FormatRow(char* p, const Row& row) {
 // The rows are formatted here and handed over in large blocks: a million rows are ordinary,
 // and a formatted print per field would cost several times the computation.
 void WriteRows(const char* prog, std::FILE* out, float min, float max, float step, int32_t k) {
-  char block[1 << 16];
+  // Static, not on the stack: a program may be started with a small stack.
+  static char block[1 << 16];
   std::size_t used = 0;
   const auto put = [&](const Row& row) {
     if (sizeof block - used < kMaxRowLength) {

@@ -1,9 +1,12 @@
 // Every program under the faults a hostile but realistic caller can arrange: a standard stream
-// closed before the start, and too little memory at every point of a run.
+// closed before the start, a small stack, and too little memory at every point of a run.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -104,6 +107,32 @@ TEST_P(EveryProgram, FailsOnAClosedStandardStreamAsOnABadDescriptor) {
   EXPECT_EQ(err.status, 0);
   EXPECT_EQ(err.out, normal.out);
   EXPECT_EQ(Files(), files);
+}
+
+// A small stack is enough, for a run that goes well and for one that fails: no frame of either
+// holds a large buffer. The limit gives the program 32 KiB beside the environment, which lies on
+// the stack too: well above what the loader, the C library and the program's frames take (12 to
+// 24 KiB with gcc and clang, optimised or not), and below what a 64 KiB block or a 16 KiB quoted
+// name on the stack would add.
+TEST_P(EveryProgram, RunsWithASmallStack) {
+  if (!testing_support::SmallStacksAreTestable()) GTEST_SKIP() << "the sanitizer's or the emulator's frames are not the program's";
+  const RunResult normal = Run();
+  ASSERT_EQ(normal.status, 0) << normal.err;
+  const auto files = Files();
+
+  std::size_t environment = 0;
+  for (char** entry = environ; *entry; ++entry) environment += std::strlen(*entry) + 1 + sizeof *entry;
+  RunOptions small;
+  small.stack_limit = 32 * 1024 + environment;
+  const RunResult r = Run(small);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, normal.out);
+  EXPECT_EQ(Files(), files);
+
+  small.close_stdout = true;
+  const RunResult out = Run(small);
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, Prog() + ": write error: Bad file descriptor\n");
 }
 
 // At every limit on the address space a run either ends as it should or fails with the one-line

@@ -85,6 +85,10 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       const rlimit limit = {options.address_space_limit, options.address_space_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
+    if (options.stack_limit != 0) {
+      const rlimit limit = {options.stack_limit, options.stack_limit};
+      if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(126);
+    }
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -151,21 +155,30 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   return result;
 }
 
-bool AllocationFailuresAreTestable() {
-  // An emulator reserves more address space for itself than any useful limit leaves.
-  if (*kEmulator != nullptr) return false;
+namespace {
+
+bool UnderAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
-  return false;
+  return true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-  return false;
-#else
   return true;
+#else
+  return false;
 #endif
 #else
-  return true;
+  return false;
 #endif
 }
+
+}  // namespace
+
+bool AllocationFailuresAreTestable() {
+  // An emulator reserves more address space for itself than any useful limit leaves.
+  return *kEmulator == nullptr && !UnderAddressSanitizer();
+}
+
+bool SmallStacksAreTestable() { return *kEmulator == nullptr && !UnderAddressSanitizer(); }
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "smalltools-XXXXXX").string();

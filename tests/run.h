@@ -19,6 +19,7 @@ struct RunOptions {
   bool close_stdout = false;  // start the program with standard output closed
   bool close_stderr = false;  // start the program with standard error closed
   std::size_t address_space_limit = 0;  // when set, the program's RLIMIT_AS in bytes
+  std::size_t stack_limit = 0;  // when set, the program's RLIMIT_STACK in bytes
   bool native = false;        // a program of this machine: never started through the emulator
 };
 
@@ -37,6 +38,10 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 // limit on the address space makes a program's own allocations fail: not under AddressSanitizer,
 // whose allocator reports a failure itself and whose shadow memory alone passes any useful limit.
 bool AllocationFailuresAreTestable();
+// Whether a limit on the stack bounds what the program's own frames take: not under
+// AddressSanitizer, whose frames are several times as large, nor under an emulator, which
+// takes the limit for itself.
+bool SmallStacksAreTestable();
 // The words that start a program of this build: the emulator of a cross build, if any, each
 // word quoted for the shell and followed by a blank; empty for a native build.
 std::string EmulatorPrefix();
