@@ -58,7 +58,7 @@ struct PairWays {
 PairWays ChoosePairWays() {
   PairWays ways;
 #ifdef CHARSTATS_HAVE_AVX2
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) {
+  if (HaveAvx2()) {
     ways.drop = DropHighBytesAvx2;
     ways.mark = true;
   }

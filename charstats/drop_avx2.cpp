@@ -53,6 +53,8 @@ __attribute__((target("avx2"))) inline __m128i PackShuffle(unsigned low, unsigne
 
 }  // namespace
 
+bool HaveAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }
+
 __attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n) {
   unsigned char* out = p;
   std::size_t i = 0;

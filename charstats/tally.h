@@ -82,6 +82,8 @@ struct PairTally {
 std::size_t DropHighBytes(unsigned char* p, std::size_t n);
 #if defined(__x86_64__) || defined(__i386__)
 #define CHARSTATS_HAVE_AVX2 1
+// Whether this processor has the instructions that the AVX2 ways below use: AVX2 and POPCNT.
+bool HaveAvx2();
 // The same with AVX2 instructions; only for a processor that has them.
 std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n);
 #endif

@@ -343,7 +343,7 @@ void PrintTo(const DropPath& param, std::ostream* os) { *os << param.name; }
 std::vector<DropPath> DropPaths() {
   std::vector<DropPath> paths = {{"plain", DropHighBytes, true}};
 #ifdef CHARSTATS_HAVE_AVX2
-  paths.push_back({"avx2", DropHighBytesAvx2, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")});
+  paths.push_back({"avx2", DropHighBytesAvx2, HaveAvx2()});
 #endif
   return paths;
 }
@@ -426,7 +426,7 @@ std::vector<PairWay> PairWays() {
       {"plain_drop", [](PairTally& t, unsigned char* p, std::size_t n) { TallyLowBytes(t, p, DropHighBytes(p, n)); },
        true, false}};
 #ifdef CHARSTATS_HAVE_AVX2
-  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  const bool avx2 = HaveAvx2();
   ways.push_back({"avx2_drop",
                   [](PairTally& t, unsigned char* p, std::size_t n) { TallyLowBytes(t, p, DropHighBytesAvx2(p, n)); },
                   avx2, false});

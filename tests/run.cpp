@@ -171,14 +171,16 @@ bool UnderAddressSanitizer() {
 #endif
 }
 
+// Whether a limit set on a program's process bounds what the program itself takes: not under an
+// emulator, which reserves more address space and stack for itself than any useful limit
+// leaves, nor under AddressSanitizer, whose shadow memory and frames are not the program's.
+bool LimitsBoundTheProgram() { return *kEmulator == nullptr && !UnderAddressSanitizer(); }
+
 }  // namespace
 
-bool AllocationFailuresAreTestable() {
-  // An emulator reserves more address space for itself than any useful limit leaves.
-  return *kEmulator == nullptr && !UnderAddressSanitizer();
-}
+bool AllocationFailuresAreTestable() { return LimitsBoundTheProgram(); }
 
-bool SmallStacksAreTestable() { return *kEmulator == nullptr && !UnderAddressSanitizer(); }
+bool SmallStacksAreTestable() { return LimitsBoundTheProgram(); }
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "smalltools-XXXXXX").string();
