@@ -26,6 +26,7 @@ constexpr std::size_t kFileSize = std::size_t{256} << 20;
 // Text of words, blanks, punctuation and line ends, with now and then a two-byte UTF-8 letter:
 // the input that pairfreq is meant for.
 std::string MakeText(std::size_t size) {
+  // clang-format off
   static const char* const words[] = {
       "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be",
       "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have",
@@ -33,6 +34,7 @@ std::string MakeText(std::size_t size) {
       "there", "been", "if", "more", "when", "will", "would", "who", "so", "no", "program",
       "count", "file", "report", "character", "pair", "frequency", "byte", "line", "number",
       "caf\xc3\xa9", "na\xc3\xafve", "r\xc3\xa9sum\xc3\xa9", "Whitespace", "Input", "Output"};
+  // clang-format on
   std::mt19937 rng(2026);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
   std::uniform_int_distribution<int> mark(0, 15);
@@ -42,8 +44,10 @@ std::string MakeText(std::size_t size) {
   while (text.size() < size) {
     text += words[pick(rng)];
     const int m = mark(rng);
-    if (m == 0) text += ',';
-    else if (m == 1) text += '.';
+    if (m == 0)
+      text += ',';
+    else if (m == 1)
+      text += '.';
     if (text.size() - line_start > 72) {
       text += "\n";
       line_start = text.size();
@@ -86,7 +90,8 @@ constexpr std::size_t kPlainBlock = 128 * 1024;
 
 struct PlainInput {
   explicit PlainInput(const std::string& path)
-      : fd(open(path.c_str(), O_RDONLY)), buf(static_cast<unsigned char*>(std::aligned_alloc(4096, kPlainBlock))) {
+      : fd(open(path.c_str(), O_RDONLY)),
+        buf(static_cast<unsigned char*>(std::aligned_alloc(4096, kPlainBlock))) {
     if (fd < 0 || !buf) throw std::runtime_error("cannot read " + path);
   }
   ~PlainInput() {
@@ -139,7 +144,8 @@ void PlainPairs(const std::string& path, PairCounts& counts) {
   }
   counts.fill(0);
   for (std::size_t first = 0; first < 128; ++first)
-    for (std::size_t second = 0; second < 128; ++second) counts[first * 256 + second] = count[first][second];
+    for (std::size_t second = 0; second < 128; ++second)
+      counts[first * 256 + second] = count[first][second];
 }
 
 // Two lower bounds of pairfreq's counting on the machine at hand, measured beside it: they are
@@ -192,8 +198,12 @@ void Counted(const std::string& path, Counts& counts) {
   if (err != 0) throw std::runtime_error("read error");
 }
 
-void CountedBytes(const std::string& path, ByteCounts& counts) { Counted<ByteCounts, CountBytes>(path, counts); }
-void CountedPairs(const std::string& path, PairCounts& counts) { Counted<PairCounts, CountPairs>(path, counts); }
+void CountedBytes(const std::string& path, ByteCounts& counts) {
+  Counted<ByteCounts, CountBytes>(path, counts);
+}
+void CountedPairs(const std::string& path, PairCounts& counts) {
+  Counted<PairCounts, CountPairs>(path, counts);
+}
 
 template <typename Counts, void (*Count)(const std::string&, Counts&), const std::string& (*File)()>
 void Run(benchmark::State& state) {
@@ -204,15 +214,18 @@ void Run(benchmark::State& state) {
     benchmark::DoNotOptimize(counts->data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kFileSize));
 }
 
 // A whole run of the program, with its dialogue and its report.
 template <const char* (*Program)(), const std::string& (*File)()>
 void Whole(benchmark::State& state) {
-  const std::string answers = WriteBenchFile(std::string(Program()) + ".answers", File() + " " + BenchDir() + "/report\n");
+  const std::string answers =
+      WriteBenchFile(std::string(Program()) + ".answers", File() + " " + BenchDir() + "/report\n");
   RunProgram(state, Program(), answers);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kFileSize));
 }
 
 const char* Charfreq() { return "charfreq"; }

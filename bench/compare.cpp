@@ -56,7 +56,8 @@ int RunAndCompare(int argc, char** argv) {
     if (baseline == reporter.best.end()) continue;
     const double t = reporter.best[name];
     std::printf("%-40s %10.3f ms against baseline %10.3f ms: %.2fx faster (%.3f of the baseline)\n",
-                name.c_str(), t * 1e3, baseline->second * 1e3, baseline->second / t, t / baseline->second);
+                name.c_str(), t * 1e3, baseline->second * 1e3, baseline->second / t,
+                t / baseline->second);
   }
   return 0;
 }

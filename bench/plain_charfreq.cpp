@@ -52,8 +52,10 @@ int main() {
   for (int code = 0; code < 256; ++code) {
     const uint64_t n = count[0][code] + count[1][code] + count[2][code] + count[3][code];
     if (n == 0) continue;
-    if (code >= 32 && code <= 254) std::fprintf(out, "%d\t%c\t%" PRIu64 "\n", code, code, n);
-    else std::fprintf(out, "%d\t\t%" PRIu64 "\n", code, n);
+    if (code >= 32 && code <= 254)
+      std::fprintf(out, "%d\t%c\t%" PRIu64 "\n", code, code, n);
+    else
+      std::fprintf(out, "%d\t\t%" PRIu64 "\n", code, n);
   }
   if (std::fclose(out) != 0) return 1;
   close(fd);

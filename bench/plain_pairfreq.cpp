@@ -58,10 +58,14 @@ int main() {
       const uint64_t n = count[first][second];
       if (n == 0) continue;
       const bool p1 = first >= 32, p2 = second >= 32;
-      if (p1 && p2) std::fprintf(out, "%c\t%c\t%" PRIu64 "\n", first, second, n);
-      else if (p1) std::fprintf(out, "%c\t\t%" PRIu64 "\n", first, n);
-      else if (p2) std::fprintf(out, "\t%c\t%" PRIu64 "\n", second, n);
-      else std::fprintf(out, "\t\t%" PRIu64 "\n", n);
+      if (p1 && p2)
+        std::fprintf(out, "%c\t%c\t%" PRIu64 "\n", first, second, n);
+      else if (p1)
+        std::fprintf(out, "%c\t\t%" PRIu64 "\n", first, n);
+      else if (p2)
+        std::fprintf(out, "\t%c\t%" PRIu64 "\n", second, n);
+      else
+        std::fprintf(out, "\t\t%" PRIu64 "\n", n);
     }
   }
   if (std::fclose(out) != 0) return 1;

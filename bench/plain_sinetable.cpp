@@ -10,8 +10,10 @@ void Row(int i, float x) {
   const double csin = std::sin(static_cast<double>(x));
   const long double w = x;
   const auto msin = static_cast<float>(w * w * w / -6.0L + w);
-  const auto error = static_cast<double>(static_cast<long double>(csin) - static_cast<long double>(msin));
-  std::printf("%d\t%.6f\t%.6f\t%.6f\t%.6f\n", i, static_cast<double>(x), csin, static_cast<double>(msin), error);
+  const auto error =
+      static_cast<double>(static_cast<long double>(csin) - static_cast<long double>(msin));
+  std::printf("%d\t%.6f\t%.6f\t%.6f\t%.6f\n", i, static_cast<double>(x), csin,
+              static_cast<double>(msin), error);
 }
 
 }  // namespace
@@ -25,8 +27,8 @@ int main() {
   std::printf("please enter the step value\n");
   if (std::scanf("%f", &step) != 1) return 1;
 
-  const long double quotient =
-      (static_cast<long double>(max) - static_cast<long double>(min)) / static_cast<long double>(step);
+  const long double quotient = (static_cast<long double>(max) - static_cast<long double>(min)) /
+                               static_cast<long double>(step);
   const double steps = std::floor(static_cast<double>(quotient));
   if (!(steps > -2147483648.0 && steps < 2147483647.0)) return 1;
   const int k = static_cast<int>(steps);

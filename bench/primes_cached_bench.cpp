@@ -68,9 +68,11 @@ void WriteFile(benchmark::State& state) {
 #define PRIMES_BENCH(function, name, n, repetitions) \
   BENCHMARK(function)->Name(name)->Arg(n)->Repetitions(repetitions)->Unit(benchmark::kMillisecond)
 
-PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n2000000_vs_vectordiv/baseline", 2000000, 5);
+PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n2000000_vs_vectordiv/baseline", 2000000,
+             5);
 PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_vectordiv/FindPrime", 2000000, 5);
-PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n10000000_vs_vectordiv/baseline", 10000000, 3);
+PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n10000000_vs_vectordiv/baseline", 10000000,
+             3);
 PRIMES_BENCH(Search<FindPrime>, "cached_n10000000_vs_vectordiv/FindPrime", 10000000, 3);
 PRIMES_BENCH(Search<PlainFind>, "cached_n2000000_vs_remainders/baseline", 2000000, 3);
 PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 2000000, 3);

@@ -43,13 +43,15 @@ constexpr int32_t kSingleExact = (1 << 24) - 64;
 // A lane hits when its quotient has no fraction and its divisor is within the range.
 __attribute__((target("avx"))) inline __m256 HitsPs(__m256 c, __m256 d, __m256 hi) {
   const __m256 q = _mm256_div_ps(c, d);
-  const __m256 whole = _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+  const __m256 whole =
+      _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
   return _mm256_and_ps(whole, _mm256_cmp_ps(d, hi, _CMP_LE_OQ));
 }
 
 __attribute__((target("avx"))) inline __m256d HitsPd(__m256d c, __m256d d, __m256d hi) {
   const __m256d q = _mm256_div_pd(c, d);
-  const __m256d whole = _mm256_cmp_pd(q, _mm256_round_pd(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+  const __m256d whole =
+      _mm256_cmp_pd(q, _mm256_round_pd(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
   return _mm256_and_pd(whole, _mm256_cmp_pd(d, hi, _CMP_LE_OQ));
 }
 
@@ -59,7 +61,8 @@ __attribute__((target("avx"))) bool RangeSingle(int32_t c, int32_t lo, int32_t h
   const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
   const __m256 hv = _mm256_set1_ps(static_cast<float>(hi));
   const __m256 step = _mm256_set1_ps(32.0f);
-  __m256 d0 = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+  __m256 d0 =
+      _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
   __m256 d1 = _mm256_add_ps(d0, _mm256_set1_ps(8.0f));
   __m256 d2 = _mm256_add_ps(d0, _mm256_set1_ps(16.0f));
   __m256 d3 = _mm256_add_ps(d0, _mm256_set1_ps(24.0f));
@@ -99,12 +102,14 @@ __attribute__((target("avx"))) bool RangeDouble(int32_t c, int32_t lo, int32_t h
 // Whole groups of eight entries go at once while the group's last, and so largest, entry is
 // within the limit; the group that straddles the limit is walked entry by entry. A group is
 // read only when all eight of its entries lie below count.
-__attribute__((target("avx"))) bool TableVector(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
+__attribute__((target("avx"))) bool TableVector(int32_t c, const int32_t* table, int32_t count,
+                                                int32_t limit) {
   int32_t i = 0;
   if (c < kSingleExact) {
     const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
     for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
-      const __m256 d = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i)));
+      const __m256 d =
+          _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i)));
       const __m256 q = _mm256_div_ps(cv, d);
       const __m256 whole =
           _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
@@ -113,14 +118,16 @@ __attribute__((target("avx"))) bool TableVector(int32_t c, const int32_t* table,
   } else {
     const __m256d cv = _mm256_set1_pd(c);
     for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
-      const __m256d d0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i)));
-      const __m256d d1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i + 4)));
+      const __m256d d0 =
+          _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i)));
+      const __m256d d1 =
+          _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i + 4)));
       const __m256d q0 = _mm256_div_pd(cv, d0);
       const __m256d q1 = _mm256_div_pd(cv, d1);
-      const __m256d w0 =
-          _mm256_cmp_pd(q0, _mm256_round_pd(q0, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
-      const __m256d w1 =
-          _mm256_cmp_pd(q1, _mm256_round_pd(q1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+      const __m256d w0 = _mm256_cmp_pd(
+          q0, _mm256_round_pd(q0, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+      const __m256d w1 = _mm256_cmp_pd(
+          q1, _mm256_round_pd(q1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
       if (_mm256_movemask_pd(_mm256_or_pd(w0, w1))) return true;
     }
   }
@@ -159,7 +166,9 @@ int32_t TrialCheck(int32_t candidate) {
   return AnyDivisorInRange(candidate, 2, candidate - 1) ? 0 : 1;
 }
 
-int32_t CachedCheck(int32_t candidate) { return AnyDivisorInRange(candidate, 2, DivisorLimit(candidate)) ? 0 : 1; }
+int32_t CachedCheck(int32_t candidate) {
+  return AnyDivisorInRange(candidate, 2, DivisorLimit(candidate)) ? 0 : 1;
+}
 
 int32_t CachedCheck2(int32_t candidate, const int32_t* table, int32_t known) {
   if (known <= 4) return CachedCheck(candidate);

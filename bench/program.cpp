@@ -18,7 +18,8 @@ struct TempDir {
   TempDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/smalltools-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory for the benchmark files");
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a directory for the benchmark files");
     path = pattern;
   }
   ~TempDir() {
@@ -40,7 +41,8 @@ const std::string& BenchDir() {
 std::string WriteBenchFile(const std::string& name, const std::string& content) {
   const std::string path = BenchDir() + "/" + name;
   std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f || std::fwrite(content.data(), 1, content.size(), f) != content.size() || std::fclose(f) != 0)
+  if (!f || std::fwrite(content.data(), 1, content.size(), f) != content.size() ||
+      std::fclose(f) != 0)
     throw std::runtime_error("cannot write " + path);
   return path;
 }
@@ -55,8 +57,8 @@ void RunProgram(benchmark::State& state, const std::string& program, const std::
   for (auto _ : state) {
     pid_t pid;
     int status = 0;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError(("a run of " + path + " failed").c_str());
       break;
     }

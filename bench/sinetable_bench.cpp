@@ -74,7 +74,8 @@ void ToCharsRows(std::FILE* out) {
 
 void TableRows(std::FILE* out) {
   const LastIndex last = FindLastIndex(kMin, kMax, kStep);
-  if (last.refusal || last.k != kLastIndex) throw std::logic_error("the table is not the million rows");
+  if (last.refusal || last.k != kLastIndex)
+    throw std::logic_error("the table is not the million rows");
   WriteRows("sinetable_bench", out, kMin, kMax, kStep, last.k);
 }
 
@@ -98,10 +99,20 @@ const char* PlainSinetable() { return "plain-sinetable"; }
 
 BENCHMARK(Rows<PrintfRows>)->Name("million_rows_vs_printf/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(Rows<TableRows>)->Name("million_rows_vs_printf/WriteRows")->Unit(benchmark::kMillisecond);
-BENCHMARK(Rows<ToCharsRows>)->Name("million_rows_vs_to_chars/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(Rows<TableRows>)->Name("million_rows_vs_to_chars/WriteRows")->Unit(benchmark::kMillisecond);
-BENCHMARK(Whole<PlainSinetable>)->Name("sinetable_program/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Whole<Sinetable>)->Name("sinetable_program/sinetable")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Rows<ToCharsRows>)
+    ->Name("million_rows_vs_to_chars/baseline")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<TableRows>)
+    ->Name("million_rows_vs_to_chars/WriteRows")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Whole<PlainSinetable>)
+    ->Name("sinetable_program/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Whole<Sinetable>)
+    ->Name("sinetable_program/sinetable")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

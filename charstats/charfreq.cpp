@@ -18,8 +18,10 @@ void WriteReport(std::FILE* report, const char* name, const ByteCounts& counts) 
   for (int code = 0; code < 256; ++code) {
     const uint64_t count = counts[static_cast<std::size_t>(code)];
     if (count == 0) continue;
-    if (IsPrintableCode(code)) PrintOut(kProg, report, name, "%d\t%c\t%" PRIu64 "\n", code, code, count);
-    else PrintOut(kProg, report, name, "%d\t\t%" PRIu64 "\n", code, count);
+    if (IsPrintableCode(code))
+      PrintOut(kProg, report, name, "%d\t%c\t%" PRIu64 "\n", code, code, count);
+    else
+      PrintOut(kProg, report, name, "%d\t\t%" PRIu64 "\n", code, count);
   }
 }
 

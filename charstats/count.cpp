@@ -70,10 +70,12 @@ PairWays ChoosePairWays() {
 // more and slow steps of 32 bytes held runs of them too long for the quick marking. The
 // marking counts a pair for every byte and the drop only for the characters, but the drop
 // takes a pass of its own: measured on a Zen 3 core, the two cost the same on text when
-// about one byte in ten is high, and a slow step costs what a few marked bytes save. So the marking goes on while at
-// most one byte in 16 is high and one step in 16 is slow; a block that the drop took is judged
-// by its high bytes alone.
-bool MarkNext(std::size_t n, std::size_t high, std::size_t slow) { return high <= n / 16 && slow <= n / 32 / 16; }
+// about one byte in ten is high, and a slow step costs what a few marked bytes save. So the marking
+// goes on while at most one byte in 16 is high and one step in 16 is slow; a block that the drop
+// took is judged by its high bytes alone.
+bool MarkNext(std::size_t n, std::size_t high, std::size_t slow) {
+  return high <= n / 16 && slow <= n / 32 / 16;
+}
 
 }  // namespace
 
@@ -82,7 +84,8 @@ int CountBytes(std::FILE* in, ByteCounts& counts) {
   const std::unique_ptr<ByteTally> tally(new (std::nothrow) ByteTally());
   const Block block = NewBlock();
   if (!tally || !block) return ENOMEM;
-  const int err = ReadAll(in, block.get(), [&](unsigned char* p, std::size_t n) { TallyBytes(*tally, p, n); });
+  const int err =
+      ReadAll(in, block.get(), [&](unsigned char* p, std::size_t n) { TallyBytes(*tally, p, n); });
   FlushBytes(*tally);
   counts = tally->total;
   return err;

@@ -55,21 +55,25 @@ __attribute__((target("avx2"))) inline __m128i PackShuffle(unsigned low, unsigne
 
 bool HaveAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }
 
-__attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n) {
+__attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned char* p,
+                                                                     std::size_t n) {
   unsigned char* out = p;
   std::size_t i = 0;
   for (; i + 32 <= n; i += 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const unsigned keep = ~static_cast<unsigned>(_mm256_movemask_epi8(bytes));
-    const __m128i low = _mm_shuffle_epi8(_mm256_castsi256_si128(bytes), PackShuffle(keep & 0xff, (keep >> 8) & 0xff));
-    const __m128i high =
-        _mm_shuffle_epi8(_mm256_extracti128_si256(bytes, 1), PackShuffle((keep >> 16) & 0xff, keep >> 24));
+    const __m128i low = _mm_shuffle_epi8(_mm256_castsi256_si128(bytes),
+                                         PackShuffle(keep & 0xff, (keep >> 8) & 0xff));
+    const __m128i high = _mm_shuffle_epi8(_mm256_extracti128_si256(bytes, 1),
+                                          PackShuffle((keep >> 16) & 0xff, keep >> 24));
     // Each group is stored where the kept bytes of the groups before it among these 32 end,
     // so that the four stores wait only on the mask, not on one another.
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xff)), _mm_unpackhi_epi64(low, low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xff)),
+                     _mm_unpackhi_epi64(low, low));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xffff)), high);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xffffff)), _mm_unpackhi_epi64(high, high));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + _mm_popcnt_u32(keep & 0xffffff)),
+                     _mm_unpackhi_epi64(high, high));
     out += _mm_popcnt_u32(keep);
   }
   for (; i < n; ++i) {

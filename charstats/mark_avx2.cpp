@@ -64,7 +64,8 @@ __attribute__((target("avx2"))) inline __m256i NearestCharacter(const unsigned c
   __m256i nearest = Load(q - kReach);
   for (int back = kReach - 1; back >= 0; --back) {
     const __m256i bytes = Load(q - back);
-    nearest = _mm256_blendv_epi8(bytes, nearest, bytes);  // keep nearest where bytes has its top bit
+    nearest =
+        _mm256_blendv_epi8(bytes, nearest, bytes);  // keep nearest where bytes has its top bit
   }
   return nearest;
 }
@@ -73,7 +74,8 @@ __attribute__((target("avx2"))) inline __m256i NearestCharacter(const unsigned c
 // places before it, taken across the two lanes, the bytes of before coming in below the first.
 template <int kShift>
 __attribute__((target("avx2"))) inline __m256i TakeFromBefore(__m256i nearest, __m256i before) {
-  const __m256i carry = _mm256_permute2x128_si256(before, nearest, 0x21);  // the 16 bytes below each lane
+  const __m256i carry =
+      _mm256_permute2x128_si256(before, nearest, 0x21);  // the 16 bytes below each lane
   __m256i shifted = carry;
   if constexpr (kShift < 16) shifted = _mm256_alignr_epi8(nearest, carry, 16 - kShift);
   return _mm256_blendv_epi8(nearest, shifted, nearest);
@@ -83,7 +85,8 @@ __attribute__((target("avx2"))) inline __m256i TakeFromBefore(__m256i nearest, _
 // last standing before them all: five steps double the reach from one byte to 31, as in a
 // prefix sum, and last fills what is still unknown. The slow way, for runs the quick one
 // cannot see across.
-__attribute__((target("avx2"))) __attribute__((noinline)) __m256i NearestCharacterAnyRun(__m256i bytes, unsigned last) {
+__attribute__((target("avx2"))) __attribute__((noinline)) __m256i NearestCharacterAnyRun(
+    __m256i bytes, unsigned last) {
   const __m256i before = _mm256_set1_epi8(static_cast<char>(last));
   __m256i nearest = TakeFromBefore<1>(bytes, before);
   nearest = TakeFromBefore<2>(nearest, before);
@@ -124,13 +127,16 @@ struct Marker {
     at += 32;
   }
 
-  __attribute__((target("avx2,popcnt"))) inline void Store(unsigned char* to, __m256i these, __m256i near) {
-    seen.high += static_cast<std::size_t>(_mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(these))));
+  __attribute__((target("avx2,popcnt"))) inline void Store(unsigned char* to, __m256i these,
+                                                           __m256i near) {
+    seen.high += static_cast<std::size_t>(
+        _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(these))));
     if (__builtin_expect(_mm256_movemask_epi8(near) != 0, 0)) {
       near = NearestCharacterAnyRun(these, to[-1] & 0x7fu);
       ++seen.slow;
     }
-    const __m256i marked = _mm256_or_si256(near, _mm256_and_si256(these, _mm256_set1_epi8(static_cast<char>(0x80))));
+    const __m256i marked =
+        _mm256_or_si256(near, _mm256_and_si256(these, _mm256_set1_epi8(static_cast<char>(0x80))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), marked);
   }
 };
@@ -141,8 +147,9 @@ __attribute__((target("avx2"))) inline bool OneByteRunAvx2(const unsigned char* 
 }
 
 // Marks p[0, n) and counts the pairs (previous, p[0]), (p[0], p[1]), ..., (p[n - 2], p[n - 1]).
-__attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsigned previous, unsigned char* p,
-                                                        std::size_t n, Marked& seen) {
+__attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsigned previous,
+                                                         unsigned char* p, std::size_t n,
+                                                         Marked& seen) {
   if (n == 0) return;
   // The first 32 bytes one by one, so that the vector loads never reach before the block.
   const std::size_t head = n < 32 ? n : 32;
@@ -154,7 +161,8 @@ __attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsig
   if (end - marked >= static_cast<std::ptrdiff_t>(kLead + 3 * 32)) {
     Marker marker(marked);
     // The marking takes its lead, then marks 32 bytes for each round of the count.
-    while (end - marker.at >= 64 && marker.at - counted < static_cast<std::ptrdiff_t>(32 + kLead)) marker.Step();
+    while (end - marker.at >= 64 && marker.at - counted < static_cast<std::ptrdiff_t>(32 + kLead))
+      marker.Step();
     while (end - marker.at >= 64) {
       marker.Step();
       CountPairRound(tally, counted, OneByteRunAvx2(counted));
@@ -172,7 +180,8 @@ __attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsig
 
 }  // namespace
 
-__attribute__((target("avx2,popcnt"))) Marked TallyMarkedAvx2(PairTally& tally, unsigned char* p, std::size_t n) {
+__attribute__((target("avx2,popcnt"))) Marked TallyMarkedAvx2(PairTally& tally, unsigned char* p,
+                                                              std::size_t n) {
   Marked seen;
   // The first character of the input only opens the first pair.
   if (tally.previous < 0) {

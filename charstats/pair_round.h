@@ -26,7 +26,8 @@ inline uint64_t LoadLittleEndian(const unsigned char* p) {
 // Pairs in a row go to the sub-tables in turn. one_byte tells that p[-1], ..., p[31] are all
 // one byte: then the 32 pairs are one, and are counted as one add, which spares a run of one
 // byte, as in a file of zero bytes, increments that each wait for the one four before it.
-[[gnu::always_inline]] inline void CountPairRound(PairTally& tally, const unsigned char* p, bool one_byte) {
+[[gnu::always_inline]] inline void CountPairRound(PairTally& tally, const unsigned char* p,
+                                                  bool one_byte) {
   if (one_byte) {
     tally.sub[0][PairIndex(p[0], p[0])] += 32;
     return;
@@ -44,12 +45,14 @@ inline uint64_t LoadLittleEndian(const unsigned char* p) {
 // Whether p[-1], ..., p[31] are all one byte: the words from p - 1 and from p are then equal.
 [[gnu::always_inline]] inline bool OneByteRun(const unsigned char* p) {
   uint64_t differ = 0;
-  for (unsigned k = 0; k < 4; ++k) differ |= LoadLittleEndian(p + 8 * k - 1) ^ LoadLittleEndian(p + 8 * k);
+  for (unsigned k = 0; k < 4; ++k)
+    differ |= LoadLittleEndian(p + 8 * k - 1) ^ LoadLittleEndian(p + 8 * k);
   return differ == 0;
 }
 
 // The pairs that end at p[from], ..., p[n - 1], one at a time.
-inline void CountPairsOneByOne(PairTally& tally, const unsigned char* p, std::size_t from, std::size_t n) {
+inline void CountPairsOneByOne(PairTally& tally, const unsigned char* p, std::size_t from,
+                               std::size_t n) {
   for (std::size_t i = from; i < n; ++i) ++tally.sub[i % kPairSubTables][PairIndex(p[i - 1], p[i])];
 }
 

@@ -27,10 +27,14 @@ void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) 
       if (count == 0) continue;
       // A code that is not printable leaves its field empty; codes are never written as numbers.
       const bool p1 = IsPrintableCode(first), p2 = IsPrintableCode(second);
-      if (p1 && p2) PrintOut(kProg, report, name, "%c\t%c\t%" PRIu64 "\n", first, second, count);
-      else if (p1) PrintOut(kProg, report, name, "%c\t\t%" PRIu64 "\n", first, count);
-      else if (p2) PrintOut(kProg, report, name, "\t%c\t%" PRIu64 "\n", second, count);
-      else PrintOut(kProg, report, name, "\t\t%" PRIu64 "\n", count);
+      if (p1 && p2)
+        PrintOut(kProg, report, name, "%c\t%c\t%" PRIu64 "\n", first, second, count);
+      else if (p1)
+        PrintOut(kProg, report, name, "%c\t\t%" PRIu64 "\n", first, count);
+      else if (p2)
+        PrintOut(kProg, report, name, "\t%c\t%" PRIu64 "\n", second, count);
+      else
+        PrintOut(kProg, report, name, "\t\t%" PRIu64 "\n", count);
     }
   }
 }

@@ -53,7 +53,8 @@ void CountPairsRun(PairTally& tally, unsigned previous, const unsigned char* p, 
 
 void TallyBytes(ByteTally& tally, const unsigned char* p, std::size_t n) {
   CountToEachFlush(
-      tally, p, n, [&](const unsigned char* chunk, std::size_t size) { CountBytesRun(tally, chunk, size); },
+      tally, p, n,
+      [&](const unsigned char* chunk, std::size_t size) { CountBytesRun(tally, chunk, size); },
       FlushBytes);
 }
 

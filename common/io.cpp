@@ -17,8 +17,8 @@ const char* handler_prog = "";
 
 // Writes the message. Standard output is flushed first unless it has been closed: a stream
 // that fclose has released must not be used again.
-__attribute__((format(printf, 4, 0))) void Report(const char* prog, bool flush_stdout, int err, const char* fmt,
-                                                  va_list args) {
+__attribute__((format(printf, 4, 0))) void Report(const char* prog, bool flush_stdout, int err,
+                                                  const char* fmt, va_list args) {
   if (flush_stdout) std::fflush(stdout);
   std::fprintf(stderr, "%s: ", prog);
   std::vfprintf(stderr, fmt, args);
@@ -27,8 +27,8 @@ __attribute__((format(printf, 4, 0))) void Report(const char* prog, bool flush_s
   std::fputc('\n', stderr);
 }
 
-[[noreturn]] __attribute__((format(printf, 4, 5))) void Fail(const char* prog, bool flush_stdout, int err,
-                                                             const char* fmt, ...) {
+[[noreturn]] __attribute__((format(printf, 4, 5))) void Fail(const char* prog, bool flush_stdout,
+                                                             int err, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   Report(prog, flush_stdout, err, fmt, args);
@@ -37,7 +37,8 @@ __attribute__((format(printf, 4, 0))) void Report(const char* prog, bool flush_s
 }
 
 // Apart from DieWriting, so that the quoted name's 16 KiB are taken only when there is a name.
-[[noreturn]] __attribute__((noinline, cold)) void DieWritingNamed(const char* prog, const char* name, int err,
+[[noreturn]] __attribute__((noinline, cold)) void DieWritingNamed(const char* prog,
+                                                                  const char* name, int err,
                                                                   bool stdout_open) {
   const QuotedName quoted = QuoteName(name);
   // Without a reason from the system the message ends at the name.
@@ -51,7 +52,9 @@ __attribute__((format(printf, 4, 0))) void Report(const char* prog, bool flush_s
   Fail(prog, stdout_open, err, "write error");
 }
 
-[[noreturn]] void DieOutOfMemory() { Fail(handler_prog, true, ENOMEM, "%s", std::strerror(ENOMEM)); }
+[[noreturn]] void DieOutOfMemory() {
+  Fail(handler_prog, true, ENOMEM, "%s", std::strerror(ENOMEM));
+}
 
 }  // namespace
 
@@ -78,16 +81,22 @@ void Die(const char* prog, const char* fmt, ...) {
 
 void DieUnread(const char* prog, const char* what, ReadStatus status) {
   switch (status) {
-    case ReadStatus::kEnd: Die(prog, "cannot read %s: end of input", what);
-    case ReadStatus::kMalformed: Die(prog, "cannot read %s: not a number", what);
-    case ReadStatus::kOutOfRange: Die(prog, "cannot read %s: out of range", what);
-    case ReadStatus::kError: Die(prog, "cannot read %s:", what);
-    case ReadStatus::kOk: break;
+    case ReadStatus::kEnd:
+      Die(prog, "cannot read %s: end of input", what);
+    case ReadStatus::kMalformed:
+      Die(prog, "cannot read %s: not a number", what);
+    case ReadStatus::kOutOfRange:
+      Die(prog, "cannot read %s: out of range", what);
+    case ReadStatus::kError:
+      Die(prog, "cannot read %s:", what);
+    case ReadStatus::kOk:
+      break;
   }
   Die(prog, "cannot read %s", what);
 }
 
-void WriteOut(const char* prog, std::FILE* out, const char* name, const void* data, std::size_t size) {
+void WriteOut(const char* prog, std::FILE* out, const char* name, const void* data,
+              std::size_t size) {
   if (std::fwrite(data, 1, size, out) != size) DieWriting(prog, name, errno, true);
 }
 

@@ -26,7 +26,8 @@ void StartProgram(const char* prog);
 // standard output already holds is flushed first, so it keeps what the program wrote. fmt is
 // never null; saying so keeps GCC's format checks from warning about a null one under the
 // sanitizers.
-[[noreturn]] void Die(const char* prog, const char* fmt, ...) __attribute__((format(printf, 2, 3), nonnull(2)));
+[[noreturn]] void Die(const char* prog, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3), nonnull(2)));
 
 // How a read of one answer ended.
 enum class ReadStatus {
@@ -88,7 +89,8 @@ QuotedName QuoteName(std::string_view name);
 // reason, the text of the current errno stands in its place. The quoted name, 16 KiB, is
 // taken only on this way out, so that a caller keeps the small frame that a program started
 // with a small stack can afford.
-[[noreturn]] void DieNaming(const char* prog, const char* what, std::string_view name, const char* reason = nullptr);
+[[noreturn]] void DieNaming(const char* prog, const char* what, std::string_view name,
+                            const char* reason = nullptr);
 
 // Writes prompt as a whole line, flushed so that it is on the screen before the answer is
 // typed, then reads a file name with ReadFileName; dies with "prog: cannot read WHAT: reason"
@@ -108,7 +110,8 @@ std::FILE* OpenOrDie(const char* prog, const std::string& name, const char* mode
 
 // Checked output. name is the file's name, or nullptr for standard output; it only shapes the
 // message ("prog: cannot write 'name': reason", or "prog: write error: reason").
-void WriteOut(const char* prog, std::FILE* out, const char* name, const void* data, std::size_t size);
+void WriteOut(const char* prog, std::FILE* out, const char* name, const void* data,
+              std::size_t size);
 void PrintOut(const char* prog, std::FILE* out, const char* name, const char* fmt, ...)
     __attribute__((format(printf, 4, 5)));
 // Pushes everything buffered to the system; used before each read so that a prompt is on the

@@ -16,13 +16,20 @@ std::size_t PrintableLength(const unsigned char* p, std::size_t n) {
   // U+10FFFF.
   std::size_t length = 0;
   unsigned char low = 0x80, high = 0xbf;
-  if (lead >= 0xc2 && lead <= 0xdf) length = 2;
-  else if (lead == 0xe0) length = 3, low = 0xa0;
-  else if (lead == 0xed) length = 3, high = 0x9f;
-  else if (lead >= 0xe1 && lead <= 0xef) length = 3;
-  else if (lead == 0xf0) length = 4, low = 0x90;
-  else if (lead >= 0xf1 && lead <= 0xf3) length = 4;
-  else if (lead == 0xf4) length = 4, high = 0x8f;
+  if (lead >= 0xc2 && lead <= 0xdf)
+    length = 2;
+  else if (lead == 0xe0)
+    length = 3, low = 0xa0;
+  else if (lead == 0xed)
+    length = 3, high = 0x9f;
+  else if (lead >= 0xe1 && lead <= 0xef)
+    length = 3;
+  else if (lead == 0xf0)
+    length = 4, low = 0x90;
+  else if (lead >= 0xf1 && lead <= 0xf3)
+    length = 4;
+  else if (lead == 0xf4)
+    length = 4, high = 0x8f;
   if (length == 0 || n < length || p[1] < low || p[1] > high) return 0;
   for (std::size_t i = 2; i < length; ++i)
     if ((p[i] & 0xc0) != 0x80) return 0;
@@ -60,8 +67,8 @@ QuotedName QuoteName(std::string_view name) {
   return quoted;
 }
 
-__attribute__((noinline, cold)) void DieNaming(const char* prog, const char* what, std::string_view name,
-                                               const char* reason) {
+__attribute__((noinline, cold)) void DieNaming(const char* prog, const char* what,
+                                               std::string_view name, const char* reason) {
   const QuotedName quoted = QuoteName(name);
   if (reason) Die(prog, "%s '%s': %s", what, quoted.text, reason);
   Die(prog, "%s '%s':", what, quoted.text);
@@ -71,14 +78,16 @@ std::string AskFileName(const char* prog, const char* prompt, const char* what) 
   PrintOut(prog, stdout, nullptr, "%s\n", prompt);
   FlushOut(prog, stdout, nullptr);
   std::string name;
-  if (const ReadStatus s = ReadFileName(stdin, name); s != ReadStatus::kOk) DieUnread(prog, what, s);
+  if (const ReadStatus s = ReadFileName(stdin, name); s != ReadStatus::kOk)
+    DieUnread(prog, what, s);
   return name;
 }
 
 std::FILE* OpenOrDie(const char* prog, const std::string& name, const char* mode) {
   const char* const what = mode[0] == 'r' ? "cannot open" : "cannot create";
   // The system would take only the part before the zero byte, and open another file.
-  if (name.find('\0') != std::string::npos) DieNaming(prog, what, name, "the name holds a zero byte");
+  if (name.find('\0') != std::string::npos)
+    DieNaming(prog, what, name, "the name holds a zero byte");
   std::FILE* f = std::fopen(name.c_str(), mode);
   if (!f) DieNaming(prog, what, name);
   return f;

@@ -26,15 +26,20 @@ int SkipSpace(std::FILE* in) {
 // The value of c as a digit in base 8, 10 or 16, or -1 where c is no such digit.
 int DigitValue(int c, int base) {
   int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
   return v < base ? v : -1;
 }
 
 int Lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-ReadStatus EndOrError(std::FILE* in) { return std::ferror(in) ? ReadStatus::kError : ReadStatus::kEnd; }
+ReadStatus EndOrError(std::FILE* in) {
+  return std::ferror(in) ? ReadStatus::kError : ReadStatus::kEnd;
+}
 
 // strtof, leaving errno as the reads before it left it: after a read error errno holds its
 // reason, and a conversion that overflows or underflows must not replace it.
@@ -58,8 +63,10 @@ ReadStatus ReadWordUpTo(std::FILE* in, std::string& word, std::size_t limit) {
     }
     word.push_back(static_cast<char>(c));
   }
-  if (c != EOF) std::ungetc(c, in);
-  else if (std::ferror(in)) return ReadStatus::kError;
+  if (c != EOF)
+    std::ungetc(c, in);
+  else if (std::ferror(in))
+    return ReadStatus::kError;
   return ReadStatus::kOk;
 }
 
@@ -93,8 +100,10 @@ struct Significand {
       return;
     }
     if (!after_point) ++scale;
-    if (kept < kKept) digits[kept++] = "0123456789abcdef"[digit];
-    else if (digit != 0) dropped_nonzero = true;
+    if (kept < kKept)
+      digits[kept++] = "0123456789abcdef"[digit];
+    else if (digit != 0)
+      dropped_nonzero = true;
   }
 };
 
@@ -195,7 +204,8 @@ ReadStatus ScanReal(std::FILE* in, int c, float& value) {
   // strtof reads the 0 before the x then. An exponent mark without digits is taken but adds
   // nothing.
   if (!digits && !(hex && point)) return ReadStatus::kMalformed;
-  const int64_t shift = exponent_digits ? (exponent_negative ? -exponent_value : exponent_value) : 0;
+  const int64_t shift =
+      exponent_digits ? (exponent_negative ? -exponent_value : exponent_value) : 0;
   const float x = RoundSignificand(sig, negative, hex, shift);
   if (std::isinf(x)) return ReadStatus::kOutOfRange;
   value = x;
@@ -237,8 +247,10 @@ ReadStatus ReadInteger(std::FILE* in, bool any_base, int32_t& value) {
       magnitude = limit;
     }
   }
-  if (c != EOF) std::ungetc(c, in);
-  else if (std::ferror(in)) return ReadStatus::kError;
+  if (c != EOF)
+    std::ungetc(c, in);
+  else if (std::ferror(in))
+    return ReadStatus::kError;
 
   if (!digits) return ReadStatus::kMalformed;
   if (overflow) return ReadStatus::kOutOfRange;
@@ -256,6 +268,10 @@ ReadStatus ReadReal(std::FILE* in, float& value) {
   return status;
 }
 
-ReadStatus ReadWord(std::FILE* in, std::string& word) { return ReadWordUpTo(in, word, word.max_size()); }
+ReadStatus ReadWord(std::FILE* in, std::string& word) {
+  return ReadWordUpTo(in, word, word.max_size());
+}
 
-ReadStatus ReadFileName(std::FILE* in, std::string& name) { return ReadWordUpTo(in, name, kMaxNameLength); }
+ReadStatus ReadFileName(std::FILE* in, std::string& name) {
+  return ReadWordUpTo(in, name, kMaxNameLength);
+}

@@ -41,8 +41,10 @@ int main() {
   PrintOut(kProg, stdout, nullptr, "How many numbers?\t");
   FlushOut(kProg, stdout, nullptr);
   int32_t n = 0;
-  if (const ReadStatus s = ReadInteger(stdin, false, n); s != ReadStatus::kOk) DieUnread(kProg, "the count", s);
-  if (n > kMaxNumbers) Die(kProg, "cannot list %d numbers: at most %d fit in the table", n, kMaxNumbers);
+  if (const ReadStatus s = ReadInteger(stdin, false, n); s != ReadStatus::kOk)
+    DieUnread(kProg, "the count", s);
+  if (n > kMaxNumbers)
+    Die(kProg, "cannot list %d numbers: at most %d fit in the table", n, kMaxNumbers);
   PrintOut(kProg, stdout, nullptr, "i\tx_i\tCcos(x_i)\n");
 
   std::array<float, kMaxNumbers> numbers{};
@@ -52,7 +54,8 @@ int main() {
       Die(kProg, "cannot open '%s':", kInputName);
     }
     float& entry = numbers[static_cast<std::size_t>(i)];
-    if (const ReadStatus s = ReadReal(input, entry); s != ReadStatus::kOk) DieUnreadNumber(i + 1, s);
+    if (const ReadStatus s = ReadReal(input, entry); s != ReadStatus::kOk)
+      DieUnreadNumber(i + 1, s);
     // The row shows the number as it was stored, in single precision, and the cosine of that.
     const double x = entry;
     PrintOut(kProg, stdout, nullptr, "%d\t%.6f\t%.6f\n", i + 1, x, std::cos(x));

@@ -13,14 +13,15 @@ int main() {
   PrintOut(prog, stdout, nullptr, "please enter the number you want to compute");
   FlushOut(prog, stdout, nullptr);
   float number = 0;
-  if (const ReadStatus s = ReadReal(stdin, number); s != ReadStatus::kOk) DieUnread(prog, "the number", s);
+  if (const ReadStatus s = ReadReal(stdin, number); s != ReadStatus::kOk)
+    DieUnread(prog, "the number", s);
 
   // The number is taken in single precision and only then widened, so the report shows the
   // value that was actually stored (123.456787 for 123.456789). A negative number has no real
   // square root; the library's not-a-number is shown as it is.
   const double x = number;
-  PrintOut(prog, stdout, nullptr, "input:\t%.6f\nsine:\t%.6f\ncosine:\t%.6f\nsquare root:\t%.6f\n", x,
-           std::sin(x), std::cos(x), std::sqrt(x));
+  PrintOut(prog, stdout, nullptr, "input:\t%.6f\nsine:\t%.6f\ncosine:\t%.6f\nsquare root:\t%.6f\n",
+           x, std::sin(x), std::cos(x), std::sqrt(x));
 
   CloseOut(prog, stdout, nullptr);
   return 0;

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto first = static_cast<int32_t>(in.TakeBetween(0, INT32_MAX - 7));
   if (mode & 1) {
     const int32_t e = entries[in.TakeBetween(0, 7)];
-    first = std::max(0, NearMultiple(in, e, 0, INT32_MAX) - static_cast<int32_t>(in.TakeBetween(0, 7)));
+    first =
+        std::max(0, NearMultiple(in, e, 0, INT32_MAX) - static_cast<int32_t>(in.TakeBetween(0, 7)));
     first = std::min(first, INT32_MAX - 7);
   }
   const uint32_t plain = FirstEightPlain(first, entries);
@@ -42,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const DivideKernels* set : sets) {
     const uint32_t ours = set->first_eight(first, entries);
     if (ours != plain)
-      Differ("%s tries %d to %d against %s: %02x; the remainder loop %02x", set->name, first, first + 7,
-             Entries(entries).c_str(), ours, plain);
+      Differ("%s tries %d to %d against %s: %02x; the remainder loop %02x", set->name, first,
+             first + 7, Entries(entries).c_str(), ours, plain);
   }
 
 #if SMALLTOOLS_X86
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (c % group[i] == 0) hits |= 1u << i;
   const uint32_t ours = RemainderGroupHits(c, group);
   if (ours != hits)
-    Differ("RemainderGroupHits of %d against %s: %02x; the remainder loop %02x", c, Entries(group).c_str(), ours, hits);
+    Differ("RemainderGroupHits of %d against %s: %02x; the remainder loop %02x", c,
+           Entries(group).c_str(), ours, hits);
 #endif
   return 0;
 }

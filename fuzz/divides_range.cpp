@@ -21,8 +21,8 @@ constexpr int64_t kMaxWidth = 1 << 16;
 
 void Expect(const char* kernel, bool ours, bool plain, int32_t c, int32_t lo, int32_t hi) {
   if (ours != plain)
-    Differ("%s says %s d in %d..%d divides %d; the remainder loop says %s", kernel, ours ? "some" : "no", lo, hi, c,
-           plain ? "some does" : "none does");
+    Differ("%s says %s d in %d..%d divides %d; the remainder loop says %s", kernel,
+           ours ? "some" : "no", lo, hi, c, plain ? "some does" : "none does");
 }
 
 }  // namespace
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // at least d * d, so that d stays within it.
     int64_t lowest = hi / d + 1;
     if (mode & 2) lowest = std::max<int64_t>(lowest, d);
-    const int64_t multiple = d * in.TakeBetween(lowest, std::max<int64_t>(lowest, (INT32_MAX - 2) / d));
+    const int64_t multiple =
+        d * in.TakeBetween(lowest, std::max<int64_t>(lowest, (INT32_MAX - 2) / d));
     c = static_cast<int32_t>(std::clamp<int64_t>(multiple + delta, int64_t{hi} + 1, INT32_MAX));
     if (mode & 2) hi = IntegerRoot(c);
   }
@@ -55,9 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<const DivideKernels*> sets = UsableKernels();
   for (const DivideKernels* set : sets) Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
 #if SMALLTOOLS_X86
-  const auto has = [&sets](const DivideKernels& set) { return std::find(sets.begin(), sets.end(), &set) != sets.end(); };
+  const auto has = [&sets](const DivideKernels& set) {
+    return std::find(sets.begin(), sets.end(), &set) != sets.end();
+  };
   if (has(kAvxKernels)) {
-    if (c < kSingleExact) Expect("DivideRangeSingle", DivideRangeSingle(c, lo, hi), plain, c, lo, hi);
+    if (c < kSingleExact)
+      Expect("DivideRangeSingle", DivideRangeSingle(c, lo, hi), plain, c, lo, hi);
     Expect("DivideRangeDouble", DivideRangeDouble(c, lo, hi), plain, c, lo, hi);
   }
   if (has(kAvx2Kernels) && c < kSingleExact && int64_t{c} <= int64_t{kReciprocalQuotient} * lo)

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::unique_ptr<int32_t[]> table(new int32_t[static_cast<std::size_t>(count)]);
   if (mode & 1) {
     const std::vector<int32_t>& primes = Primes();
-    const auto from = static_cast<std::size_t>(in.TakeBetween(0, static_cast<int64_t>(primes.size()) - kMaxCount));
+    const auto from = static_cast<std::size_t>(
+        in.TakeBetween(0, static_cast<int64_t>(primes.size()) - kMaxCount));
     std::copy(primes.begin() + static_cast<std::ptrdiff_t>(from),
               primes.begin() + static_cast<std::ptrdiff_t>(from) + count, table.get());
   } else {
@@ -75,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const DivideKernels* set : UsableKernels()) {
     const bool ours = set->table(c, table.get(), count, limit);
     if (ours != plain)
-      Differ("%s walks %d entries from %d, limit %d, for %d to %s; the remainder loop to %s", set->name, count,
-             count > 0 ? table[0] : 0, limit, c, ours ? "true" : "false", plain ? "true" : "false");
+      Differ("%s walks %d entries from %d, limit %d, for %d to %s; the remainder loop to %s",
+             set->name, count, count > 0 ? table[0] : 0, limit, c, ours ? "true" : "false",
+             plain ? "true" : "false");
   }
   return 0;
 }

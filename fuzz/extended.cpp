@@ -16,7 +16,8 @@
 #include "tests/extended_reference.h"
 
 #if !SINETABLE_X87_LONG_DOUBLE
-#error "the software extended type is fuzzed against long double where long double is the x87 format"
+#error \
+    "the software extended type is fuzzed against long double where long double is the x87 format"
 #endif
 
 namespace {
@@ -43,7 +44,8 @@ SoftExtended Operand(Bytes& in) {
 }
 
 void Same(const std::string& ours, const std::string& x87, const std::string& what) {
-  if (ours != x87) Differ("%s: SoftExtended gives %s, the x87 unit %s", what.c_str(), ours.c_str(), x87.c_str());
+  if (ours != x87)
+    Differ("%s: SoftExtended gives %s, the x87 unit %s", what.c_str(), ours.c_str(), x87.c_str());
 }
 
 void CompareOperations(SoftExtended a, SoftExtended b) {
@@ -66,7 +68,8 @@ void CompareConversions(const uint8_t* bytes) {
   std::memcpy(&i, bytes + 8, sizeof i);
   Same(Show(SoftWiden(f)), Show(Soft(f)), "the float " + Show(f));
   Same(Show(SoftWiden(d)), Show(Soft(d)), "the double " + Show(d));
-  Same(Show(SoftWiden(i)), Show(Soft(static_cast<long double>(i))), "the Integer " + std::to_string(i));
+  Same(Show(SoftWiden(i)), Show(Soft(static_cast<long double>(i))),
+       "the Integer " + std::to_string(i));
 }
 
 // The table's own functions compute in long double here; the same formulas in SoftExtended
@@ -81,13 +84,16 @@ void CompareTableFormulas(const uint8_t* bytes) {
   const SoftExtended sx = SoftWiden(x);
   const float series = RoundToFloat(sx * sx * sx / SoftWiden(int32_t{-6}) + sx);
   Same(Show(series), Show(row.msin), "the series of " + Show(x));
-  Same(Show(RoundToDouble(SoftWiden(row.csin) - SoftWiden(series))), Show(row.error), "the error at " + Show(x));
+  Same(Show(RoundToDouble(SoftWiden(row.csin) - SoftWiden(series))), Show(row.error),
+       "the error at " + Show(x));
 
   Same(Show(RoundToFloat(SoftWiden(i) * SoftWiden(step) + sx)), Show(RegularX(i, x, step)),
        "row " + std::to_string(i) + " from " + Show(x) + " by " + Show(step));
 
-  const long double quotient = (static_cast<long double>(max) - static_cast<long double>(x)) / static_cast<long double>(step);
-  Same(Show(RoundToDouble((SoftWiden(max) - sx) / SoftWiden(step))), Show(static_cast<double>(quotient)),
+  const long double quotient = (static_cast<long double>(max) - static_cast<long double>(x)) /
+                               static_cast<long double>(step);
+  Same(Show(RoundToDouble((SoftWiden(max) - sx) / SoftWiden(step))),
+       Show(static_cast<double>(quotient)),
        "the steps from " + Show(x) + " to " + Show(max) + " by " + Show(step));
 }
 

@@ -25,8 +25,9 @@ void CompareRow(const uint8_t* data, std::size_t size) {
   std::memcpy(&row.msin, bytes + 16, 4);
   std::memcpy(&row.error, bytes + 20, 8);
   char expected[kMaxRowLength + 2];
-  const int length = std::snprintf(expected, sizeof expected, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", row.i,
-                                   static_cast<double>(row.x), row.csin, static_cast<double>(row.msin), row.error);
+  const int length =
+      std::snprintf(expected, sizeof expected, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", row.i,
+                    static_cast<double>(row.x), row.csin, static_cast<double>(row.msin), row.error);
   char text[kMaxRowLength];
   const std::string ours(text, static_cast<std::size_t>(FormatRow(text, row) - text));
   if (ours != std::string(expected, static_cast<std::size_t>(length)))
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const char* name;
     char* (*format)(char*, double);
   };
-  const Formatter formatters[] = {{"FormatFixed6", FormatFixed6}, {"FormatFixed6Plain", FormatFixed6Plain}};
+  const Formatter formatters[] = {{"FormatFixed6", FormatFixed6},
+                                  {"FormatFixed6Plain", FormatFixed6Plain}};
   for (std::size_t at = 0; at < size; at += 8) {
     uint64_t bits = 0;
     std::memcpy(&bits, data + at, std::min<std::size_t>(8, size - at));

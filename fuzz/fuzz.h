@@ -36,7 +36,8 @@ struct Bytes {
 // A read-only stream over the bytes, zero bytes included, that ends after them as a pipe does.
 // It reads its own copy, as fmemopen takes a buffer it may write.
 struct ByteStream {
-  ByteStream(const uint8_t* data, std::size_t size) : bytes(reinterpret_cast<const char*>(data), size) {
+  ByteStream(const uint8_t* data, std::size_t size)
+      : bytes(reinterpret_cast<const char*>(data), size) {
     f = fmemopen(bytes.data(), bytes.size(), "r");
     if (f == nullptr) {
       std::perror("fmemopen");
@@ -80,11 +81,16 @@ inline std::string Shown(std::string_view bytes) {
 
 inline const char* StatusName(ReadStatus status) {
   switch (status) {
-    case ReadStatus::kOk: return "ok";
-    case ReadStatus::kEnd: return "end of input";
-    case ReadStatus::kMalformed: return "malformed";
-    case ReadStatus::kOutOfRange: return "out of range";
-    case ReadStatus::kError: return "read error";
+    case ReadStatus::kOk:
+      return "ok";
+    case ReadStatus::kEnd:
+      return "end of input";
+    case ReadStatus::kMalformed:
+      return "malformed";
+    case ReadStatus::kOutOfRange:
+      return "out of range";
+    case ReadStatus::kError:
+      return "read error";
   }
   return "?";
 }

@@ -41,16 +41,18 @@ void Compare(const uint8_t* data, std::size_t size, bool any_base) {
   if (matched == 0) {
     want = ReadStatus::kMalformed;
   } else if (matched == 1) {
-    taken = ours.bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    taken =
+        ours.bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     want = FitsInteger(taken, any_base) ? ReadStatus::kOk : ReadStatus::kOutOfRange;
   }
   if (status != want || (status == ReadStatus::kOk && value != expected) ||
       (status != ReadStatus::kOk && value != kUntouched))
-    Differ("%s of %s: ours is %s, value %d; the C library's fscanf gives %d, value %d from %s", conversion,
-           Shown(ours.bytes).c_str(), StatusName(status), value, matched, expected, Shown(taken).c_str());
+    Differ("%s of %s: ours is %s, value %d; the C library's fscanf gives %d, value %d from %s",
+           conversion, Shown(ours.bytes).c_str(), StatusName(status), value, matched, expected,
+           Shown(taken).c_str());
   if (our_rest != their_rest)
-    Differ("%s of %s: ours leaves %s unread, the C library's fscanf %s", conversion, Shown(ours.bytes).c_str(),
-           Shown(our_rest).c_str(), Shown(their_rest).c_str());
+    Differ("%s of %s: ours leaves %s unread, the C library's fscanf %s", conversion,
+           Shown(ours.bytes).c_str(), Shown(our_rest).c_str(), Shown(their_rest).c_str());
 }
 
 }  // namespace

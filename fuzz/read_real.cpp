@@ -45,20 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (matched == 0) {
     want = ReadStatus::kMalformed;
   } else if (matched == 1) {
-    taken = ours.bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    want = std::isinf(expected) && !IsInfinityWord(taken) ? ReadStatus::kOutOfRange : ReadStatus::kOk;
+    taken =
+        ours.bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    want =
+        std::isinf(expected) && !IsInfinityWord(taken) ? ReadStatus::kOutOfRange : ReadStatus::kOk;
     // "%f" hands what it took to strtof; where strtof takes all of it, the two give one value.
     char* stop = nullptr;
     const float converted = std::strtof(taken.c_str(), &stop);
-    if (stop == taken.c_str() + taken.size() && std::bit_cast<uint32_t>(converted) != std::bit_cast<uint32_t>(expected))
+    if (stop == taken.c_str() + taken.size() &&
+        std::bit_cast<uint32_t>(converted) != std::bit_cast<uint32_t>(expected))
       Differ("the C library's fscanf and strtof differ on %s: %s against %s", Shown(taken).c_str(),
              Bits(expected).c_str(), Bits(converted).c_str());
   }
-  const bool same_value = std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(status == ReadStatus::kOk ? expected : untouched);
+  const bool same_value = std::bit_cast<uint32_t>(value) ==
+                          std::bit_cast<uint32_t>(status == ReadStatus::kOk ? expected : untouched);
   if (status != want || !same_value)
     Differ("%%f of %s: ours is %s, value %s; the C library's fscanf gives %d, value %s from %s",
-           Shown(ours.bytes).c_str(), StatusName(status), Bits(value).c_str(), matched, Bits(expected).c_str(),
-           Shown(taken).c_str());
+           Shown(ours.bytes).c_str(), StatusName(status), Bits(value).c_str(), matched,
+           Bits(expected).c_str(), Shown(taken).c_str());
   if (our_rest != their_rest)
     Differ("%%f of %s: ours leaves %s unread, the C library's fscanf %s", Shown(ours.bytes).c_str(),
            Shown(our_rest).c_str(), Shown(their_rest).c_str());

@@ -45,7 +45,8 @@ void FindPrimeFrom(int32_t candidate, int32_t found, int32_t n, int32_t* table) 
     if (candidate == INT32_MAX) return;  // no Integer lies beyond the last prime
   }
   for (; found < n && candidate <= INT32_MAX - 8; candidate += 8) {
-    for (uint32_t left = ~DivisibleByFirstEight(candidate, table) & 0xffu; left != 0 && found < n; left &= left - 1) {
+    for (uint32_t left = ~DivisibleByFirstEight(candidate, table) & 0xffu; left != 0 && found < n;
+         left &= left - 1) {
       const int32_t c = candidate + std::countr_zero(left);
       if (!AnyDivisorInTable(c, table + 8, found - 8, DivisorLimit(c))) table[found++] = c;
     }

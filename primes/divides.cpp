@@ -65,7 +65,9 @@ std::vector<const DivideKernels*> UsableKernels() {
   return usable;
 }
 
-bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) { return ChosenKernels().range(c, lo, hi); }
+bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) {
+  return ChosenKernels().range(c, lo, hi);
+}
 
 bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
   return ChosenKernels().table(c, table, count, limit);

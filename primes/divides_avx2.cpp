@@ -61,7 +61,8 @@ __attribute__((target("avx2"))) inline __m256 RemainderHits(__m256 cf, __m256i c
   const __m256 q1 = _mm256_round_ps(_mm256_mul_ps(r0, _mm256_rcp_ps(ef)), kNearest);
   // Compared as bit patterns, which is the same here (no side can be -0 while the other is
   // +0, and neither is a NaN) and leaves the floating-point compare unit free.
-  return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_castps_si256(_mm256_mul_ps(q1, ef)), _mm256_castps_si256(r0)));
+  return _mm256_castsi256_ps(
+      _mm256_cmpeq_epi32(_mm256_castps_si256(_mm256_mul_ps(q1, ef)), _mm256_castps_si256(r0)));
 }
 
 // The two group tests of the walk: the whole quotient of divides_avx.cpp below kSingleExact,
@@ -77,7 +78,9 @@ struct WholeQuotientHits {
 struct RemainderGroup {
   __m256 cf;
   __m256i ci;
-  __attribute__((target("avx2"))) __m256 operator()(__m256i e) const { return RemainderHits(cf, ci, e); }
+  __attribute__((target("avx2"))) __m256 operator()(__m256i e) const {
+    return RemainderHits(cf, ci, e);
+  }
 };
 
 // Whole groups of eight entries go at once while the group's last, and so largest, entry is
@@ -85,11 +88,13 @@ struct RemainderGroup {
 // group that straddles the limit goes at once too, its lanes above the limit masked out, if
 // it lies below count and the limit is group_limit; else the rest goes entry by entry.
 template <typename Hits>
-__attribute__((target("avx2"))) inline bool WalkGroups(int32_t c, const int32_t* table, int32_t count, int32_t limit,
-                                                     int32_t group_limit, Hits hits) {
+__attribute__((target("avx2"))) inline bool WalkGroups(int32_t c, const int32_t* table,
+                                                       int32_t count, int32_t limit,
+                                                       int32_t group_limit, Hits hits) {
   int32_t i = 0;
   for (; i + 8 <= count && table[i + 7] <= group_limit; i += 8)
-    if (_mm256_movemask_ps(hits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i))))) return true;
+    if (_mm256_movemask_ps(hits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i)))))
+      return true;
   if (i + 8 > count || limit != group_limit) return TablePlain(c, table, i, count, limit);
   const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i));
   const __m256 above = _mm256_castsi256_ps(_mm256_cmpgt_epi32(e, _mm256_set1_epi32(limit)));
@@ -105,8 +110,11 @@ __attribute__((target("avx2"))) bool RangeAvx2(int32_t c, int32_t lo, int32_t hi
   return split <= hi && ReciprocalRange(c, split, hi);
 }
 
-__attribute__((target("avx2"))) bool TableAvx2(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  if (c < kSingleExact) return WalkGroups(c, table, count, limit, limit, WholeQuotientHits{_mm256_set1_ps(static_cast<float>(c))});
+__attribute__((target("avx2"))) bool TableAvx2(int32_t c, const int32_t* table, int32_t count,
+                                               int32_t limit) {
+  if (c < kSingleExact)
+    return WalkGroups(c, table, count, limit, limit,
+                      WholeQuotientHits{_mm256_set1_ps(static_cast<float>(c))});
   const RemainderGroup hits{_mm256_set1_ps(static_cast<float>(c)), _mm256_set1_epi32(c)};
   return WalkGroups(c, table, count, limit, std::min(limit, kRemainderEntry), hits);
 }
@@ -119,7 +127,8 @@ __attribute__((target("avx2"))) bool TableAvx2(int32_t c, const int32_t* table, 
 __attribute__((target("avx2"))) bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi) {
   const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
   const __m256 step = _mm256_set1_ps(32.0f);
-  __m256 d0 = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+  __m256 d0 =
+      _mm256_add_ps(_mm256_set1_ps(static_cast<float>(lo)), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
   __m256 d1 = _mm256_add_ps(d0, _mm256_set1_ps(8.0f));
   __m256 d2 = _mm256_add_ps(d0, _mm256_set1_ps(16.0f));
   __m256 d3 = _mm256_add_ps(d0, _mm256_set1_ps(24.0f));
@@ -145,7 +154,8 @@ __attribute__((target("avx2"))) bool ReciprocalRange(int32_t c, int32_t lo, int3
   }
   const __m256 hv = _mm256_set1_ps(static_cast<float>(hi));
   for (; d <= hi; d += 8) {
-    const __m256 hits = _mm256_and_ps(Divides(NearestQuotient(cv, d0), d0, cv), _mm256_cmp_ps(d0, hv, _CMP_LE_OQ));
+    const __m256 hits =
+        _mm256_and_ps(Divides(NearestQuotient(cv, d0), d0, cv), _mm256_cmp_ps(d0, hv, _CMP_LE_OQ));
     if (_mm256_movemask_ps(hits)) return true;
     d0 = _mm256_add_ps(d0, _mm256_set1_ps(8.0f));
   }
@@ -161,7 +171,8 @@ __attribute__((target("avx2"))) uint32_t RemainderGroupHits(int32_t c, const int
 // One candidate a step, against the eight entries in two vectors of four.
 __attribute__((target("avx2"))) uint32_t FirstEightReciprocal(int32_t first, const int32_t* table) {
   const __m256d e0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-  const __m256d e1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 4)));
+  const __m256d e1 =
+      _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 4)));
   const __m256d r0 = _mm256_div_pd(_mm256_set1_pd(1.0), e0);
   const __m256d r1 = _mm256_div_pd(_mm256_set1_pd(1.0), e1);
   uint32_t divisible = 0;

@@ -97,8 +97,9 @@ bool TableNeon(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
     for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
       const int32x4_t lo = vld1q_s32(table + i);
       const int32x4_t hi = vld1q_s32(table + i + 4);
-      const float64x2_t d[4] = {vcvtq_f64_s64(vmovl_s32(vget_low_s32(lo))), vcvtq_f64_s64(vmovl_high_s32(lo)),
-                                vcvtq_f64_s64(vmovl_s32(vget_low_s32(hi))), vcvtq_f64_s64(vmovl_high_s32(hi))};
+      const float64x2_t d[4] = {
+          vcvtq_f64_s64(vmovl_s32(vget_low_s32(lo))), vcvtq_f64_s64(vmovl_high_s32(lo)),
+          vcvtq_f64_s64(vmovl_s32(vget_low_s32(hi))), vcvtq_f64_s64(vmovl_high_s32(hi))};
       uint64x2_t hits = vdupq_n_u64(0);
       for (const float64x2_t dv : d) {
         const float64x2_t q = vdivq_f64(cv, dv);

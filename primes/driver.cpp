@@ -18,7 +18,8 @@ int main() {
   PrintOut(prog, stdout, nullptr, "an integer n\n");
   FlushOut(prog, stdout, nullptr);
   int32_t n = 0;
-  if (const ReadStatus s = ReadInteger(stdin, true, n); s != ReadStatus::kOk) DieUnread(prog, "the count", s);
+  if (const ReadStatus s = ReadInteger(stdin, true, n); s != ReadStatus::kOk)
+    DieUnread(prog, "the count", s);
   if (n > kMaxPrimes)
     Die(prog, "cannot find %d primes: at most %d fit in 32-bit integers", n, kMaxPrimes);
   PrintOut(prog, stdout, nullptr, "The integer n= %d\n", n);

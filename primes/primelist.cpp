@@ -6,7 +6,8 @@
 
 // The lines are formatted here and handed over in large blocks: one formatted write per prime
 // would cost more than a fast search.
-void WritePrimeList(const char* prog, std::FILE* file, const char* name, const int32_t* table, int32_t n) {
+void WritePrimeList(const char* prog, std::FILE* file, const char* name, const int32_t* table,
+                    int32_t n) {
   // Static, not on the stack: a program may be started with a small stack.
   static char block[1 << 16];
   std::size_t used = 0;

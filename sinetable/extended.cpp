@@ -54,7 +54,8 @@ Wide Multiply(uint64_t a, uint64_t b) {
   const uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
   const uint64_t low = a0 * b0, cross1 = a0 * b1, cross2 = a1 * b0;
   const uint64_t middle = (low >> 32) + (cross1 & 0xffffffff) + (cross2 & 0xffffffff);
-  return {a1 * b1 + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32), (middle << 32) | (low & 0xffffffff)};
+  return {a1 * b1 + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32),
+          (middle << 32) | (low & 0xffffffff)};
 }
 
 // A binary format by the numbers rounding needs: the significand bits, with the leading one,
@@ -178,7 +179,8 @@ Bits RoundToBinary(SoftExtended x, Format f) {
       return infinity;
     case Kind::kNaN: {
       // The leading fraction bits carry over, and the result is always quiet.
-      const Bits fraction = static_cast<Bits>((p.significand & ~kIntegerBit) >> (63 - fraction_bits));
+      const Bits fraction =
+          static_cast<Bits>((p.significand & ~kIntegerBit) >> (63 - fraction_bits));
       return infinity | fraction | (Bits{1} << (fraction_bits - 1));
     }
     case Kind::kFinite:
@@ -193,11 +195,13 @@ Bits RoundToBinary(SoftExtended x, Format f) {
 }
 
 // A float or double in the format, exactly: its fraction bits, its biased exponent field.
-SoftExtended WidenBinary(bool negative, int field, int max_field, uint64_t fraction, int fraction_bits, int bias) {
+SoftExtended WidenBinary(bool negative, int field, int max_field, uint64_t fraction,
+                         int fraction_bits, int bias) {
   if (field == max_field) {
     if (fraction == 0) return Infinity(negative);
     // A signalling not-a-number is made quiet, as loading it into the x87 unit does.
-    return Signed(negative, kMaxField, kIntegerBit | kQuietBit | (fraction << (63 - fraction_bits)));
+    return Signed(negative, kMaxField,
+                  kIntegerBit | kQuietBit | (fraction << (63 - fraction_bits)));
   }
   if (field == 0 && fraction == 0) return Zero(negative);
   const uint64_t significand = field == 0 ? fraction : fraction | (uint64_t{1} << fraction_bits);
@@ -225,12 +229,14 @@ SoftExtended AddOrSubtract(SoftExtended a, SoftExtended b, bool negate_b) {
   if (pa.kind == Kind::kNaN || pb.kind == Kind::kNaN) return PropagateNaN(a, pa, b, pb);
   pb.negative = pb.negative != negate_b;
   if (pa.kind == Kind::kInfinite || pb.kind == Kind::kInfinite) {
-    if (pa.kind == Kind::kInfinite && pb.kind == Kind::kInfinite && pa.negative != pb.negative) return kDefaultNaN;
+    if (pa.kind == Kind::kInfinite && pb.kind == Kind::kInfinite && pa.negative != pb.negative)
+      return kDefaultNaN;
     return Infinity(pa.kind == Kind::kInfinite ? pa.negative : pb.negative);
   }
   if (pa.kind == Kind::kZero && pb.kind == Kind::kZero) return Zero(pa.negative && pb.negative);
   if (pb.kind == Kind::kZero) return a;
-  if (pa.kind == Kind::kZero) return Signed(pb.negative, b.sign_exponent & kMaxField, b.significand);
+  if (pa.kind == Kind::kZero)
+    return Signed(pb.negative, b.sign_exponent & kMaxField, b.significand);
 
   if (pa.exponent < pb.exponent) std::swap(pa, pb);
   // The larger operand stands at bits 62 to 125, the smaller one beneath it.
@@ -247,13 +253,14 @@ SoftExtended AddOrSubtract(SoftExtended a, SoftExtended b, bool negate_b) {
 
 SoftExtended SoftWiden(float x) {
   const uint32_t bits = std::bit_cast<uint32_t>(x);
-  return WidenBinary((bits >> 31) != 0, static_cast<int>((bits >> 23) & 0xff), 0xff, bits & 0x7fffff, 23, 127);
+  return WidenBinary((bits >> 31) != 0, static_cast<int>((bits >> 23) & 0xff), 0xff,
+                     bits & 0x7fffff, 23, 127);
 }
 
 SoftExtended SoftWiden(double x) {
   const uint64_t bits = std::bit_cast<uint64_t>(x);
-  return WidenBinary((bits >> 63) != 0, static_cast<int>((bits >> 52) & 0x7ff), 0x7ff, bits & ((uint64_t{1} << 52) - 1),
-                     52, 1023);
+  return WidenBinary((bits >> 63) != 0, static_cast<int>((bits >> 52) & 0x7ff), 0x7ff,
+                     bits & ((uint64_t{1} << 52) - 1), 52, 1023);
 }
 
 SoftExtended SoftWiden(int32_t x) {
@@ -275,7 +282,8 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return Infinity(negative);
   }
   if (pa.kind == Kind::kZero || pb.kind == Kind::kZero) return Zero(negative);
-  return RoundToExtended(negative, Multiply(pa.significand, pb.significand), pa.exponent + pb.exponent);
+  return RoundToExtended(negative, Multiply(pa.significand, pb.significand),
+                         pa.exponent + pb.exponent);
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
@@ -283,7 +291,8 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
   const Parts pb = Unpack(b);
   if (pa.kind == Kind::kNaN || pb.kind == Kind::kNaN) return PropagateNaN(a, pa, b, pb);
   const bool negative = pa.negative != pb.negative;
-  if (pa.kind == Kind::kInfinite) return pb.kind == Kind::kInfinite ? kDefaultNaN : Infinity(negative);
+  if (pa.kind == Kind::kInfinite)
+    return pb.kind == Kind::kInfinite ? kDefaultNaN : Infinity(negative);
   if (pb.kind == Kind::kInfinite) return Zero(negative);
   if (pb.kind == Kind::kZero) return pa.kind == Kind::kZero ? kDefaultNaN : Infinity(negative);
   if (pa.kind == Kind::kZero) return Zero(negative);
@@ -311,6 +320,10 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
   return RoundToExtended(negative, quotient, pa.exponent - pb.exponent - 66);
 }
 
-float RoundToFloat(SoftExtended x) { return std::bit_cast<float>(RoundToBinary<uint32_t>(x, kFloat)); }
+float RoundToFloat(SoftExtended x) {
+  return std::bit_cast<float>(RoundToBinary<uint32_t>(x, kFloat));
+}
 
-double RoundToDouble(SoftExtended x) { return std::bit_cast<double>(RoundToBinary<uint64_t>(x, kDouble)); }
+double RoundToDouble(SoftExtended x) {
+  return std::bit_cast<double>(RoundToBinary<uint64_t>(x, kDouble));
+}

@@ -49,8 +49,8 @@ double RoundToDouble(SoftExtended x);
 
 // The x87 format itself: radix 2, 64 significand bits, and the exponent range of the x87 unit
 // (the Motorola 68881 format has the same digits and a wider range of subnormals).
-#if !defined(SINETABLE_SOFT_EXTENDED) && FLT_RADIX == 2 && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && \
-    LDBL_MIN_EXP == -16381
+#if !defined(SINETABLE_SOFT_EXTENDED) && FLT_RADIX == 2 && LDBL_MANT_DIG == 64 && \
+    LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
 #define SINETABLE_X87_LONG_DOUBLE 1
 #else
 #define SINETABLE_X87_LONG_DOUBLE 0

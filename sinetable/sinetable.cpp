@@ -33,8 +33,8 @@ int main() {
   if (last.refusal) Die(kProg, "%s", last.refusal);
 
   PrintOut(kProg, stdout, nullptr, "min\t\tmax\t\tstep\t\tn\t\tname\n");
-  PrintOut(kProg, stdout, nullptr, "%.6f\t%.6f\t%.6f\t%d\t%s\n", static_cast<double>(min), static_cast<double>(max),
-           static_cast<double>(step), last.k + 1, "Dorvane");
+  PrintOut(kProg, stdout, nullptr, "%.6f\t%.6f\t%.6f\t%d\t%s\n", static_cast<double>(min),
+           static_cast<double>(max), static_cast<double>(step), last.k + 1, "Dorvane");
   PrintOut(kProg, stdout, nullptr, "i\t\tx\t\tCsin\t\tMsin\t\tError\n");
   WriteRows(kProg, stdout, min, max, step, last.k);
   CloseOut(kProg, stdout, nullptr);

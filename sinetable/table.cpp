@@ -31,7 +31,9 @@ Row ComputeRow(int32_t i, float x) {
   return {i, x, csin, series, error};
 }
 
-float RegularX(int32_t i, float min, float step) { return RoundToFloat(Widen(i) * Widen(step) + Widen(min)); }
+float RegularX(int32_t i, float min, float step) {
+  return RoundToFloat(Widen(i) * Widen(step) + Widen(min));
+}
 
 LastIndex FindLastIndex(float min, float max, float step) {
   // An infinite or not-a-number answer gives no table: with an infinite step every x after the

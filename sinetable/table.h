@@ -16,8 +16,8 @@ float msin(float x);
 struct Row {
   int32_t i;
   float x;
-  double csin;  // the library sine of x
-  float msin;   // the series for x
+  double csin;   // the library sine of x
+  float msin;    // the series for x
   double error;  // csin - msin
 };
 

@@ -84,10 +84,12 @@ TEST_F(Charstats, CharfreqWritesALineForEachCodeThatOccurs) {
 // its place, in the form its code calls for.
 TEST_F(Charstats, CharfreqWalksAllCodesInOrder) {
   std::string input, report;
-  for (int code = 255; code >= 0; --code) input.append(static_cast<std::size_t>(code) + 1, static_cast<char>(code));
+  for (int code = 255; code >= 0; --code)
+    input.append(static_cast<std::size_t>(code) + 1, static_cast<char>(code));
   for (int code = 0; code < 256; ++code) {
     const bool printable = code >= 32 && code <= 254;
-    report += std::to_string(code) + "\t" + (printable ? std::string(1, static_cast<char>(code)) : "") + "\t" +
+    report += std::to_string(code) + "\t" +
+              (printable ? std::string(1, static_cast<char>(code)) : "") + "\t" +
               std::to_string(code + 1) + "\n";
   }
   EXPECT_EQ(Report("charfreq", input), report);
@@ -100,8 +102,14 @@ TEST_F(Charstats, PairfreqWritesTheDistinctPairsAndALineForEach) {
       {"only high bytes", "\xc3\xa9\xff\x80", "0\n"},
       {"a b a b", "abab", "2\na\tb\t2\nb\ta\t1\n"},
       {"pairs overlap", "aaa", "1\na\ta\t2\n"},
-      {"high bytes between", "a\xc3\xa9" "b", "1\na\tb\t1\n"},
-      {"high bytes first and last", "\xff\xe9" "ab\x80", "1\na\tb\t1\n"},
+      {"high bytes between",
+       "a\xc3\xa9"
+       "b",
+       "1\na\tb\t1\n"},
+      {"high bytes first and last",
+       "\xff\xe9"
+       "ab\x80",
+       "1\na\tb\t1\n"},
       {"high bytes keep the previous character", "\x7f\xff\x7f", "1\n\x7f\t\x7f\t1\n"},
       {"across a line end", "a\nb", "2\n\tb\t1\na\t\t1\n"},
       {"carriage return, line feed", "x\r\ny", "3\n\ty\t1\n\t\t1\nx\t\t1\n"},
@@ -236,12 +244,16 @@ TEST_P(BothPrograms, FailWithoutTouchingAFile) {
       {Bytes("in \0old\n"), kDialogue, "cannot create '\\000old': the name holds a zero byte"},
       // A name is shown so that it cannot drive the terminal; printable UTF-8 stays as it is.
       {"\033[2Jgone out\n", kDialogue, "cannot open '\\033[2Jgone': No such file or directory"},
-      {"in nodir/\xff\x7f\n", kDialogue, "cannot create 'nodir/\\377\\177': No such file or directory"},
+      {"in nodir/\xff\x7f\n", kDialogue,
+       "cannot create 'nodir/\\377\\177': No such file or directory"},
       {"caf\xc3\xa9 out\n", kDialogue, "cannot open 'caf\xc3\xa9': No such file or directory"},
       // A name the system cannot open, however long, is not read to its end.
-      {std::string(1 << 20, '\0'), "Read the file:\n", "cannot read the input file name: File name too long"},
-      {std::string(4096, 'i'), "Read the file:\n", "cannot read the input file name: File name too long"},
-      {"in " + std::string(4096, 'o'), kDialogue, "cannot read the output file name: File name too long"},
+      {std::string(1 << 20, '\0'), "Read the file:\n",
+       "cannot read the input file name: File name too long"},
+      {std::string(4096, 'i'), "Read the file:\n",
+       "cannot read the input file name: File name too long"},
+      {"in " + std::string(4096, 'o'), kDialogue,
+       "cannot read the output file name: File name too long"},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.answers);
@@ -309,6 +321,8 @@ TEST_P(BothPrograms, CountPastTwoToTheThirtyOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charstats, BothPrograms, testing::Values("charfreq", "pairfreq"),
-                         [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param);
+                         });
 
 }  // namespace

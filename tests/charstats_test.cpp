@@ -22,7 +22,9 @@
 
 namespace {
 
-const unsigned char* Data(const std::string& data) { return reinterpret_cast<const unsigned char*>(data.data()); }
+const unsigned char* Data(const std::string& data) {
+  return reinterpret_cast<const unsigned char*>(data.data());
+}
 
 // The counts the rules give, one byte at a time: the plain twins of the kernels.
 ByteCounts PlainBytes(const std::string& data) {
@@ -75,10 +77,14 @@ std::string MixedBytes(std::size_t size, unsigned seed) {
   std::string data;
   while (data.size() < size) {
     const unsigned r = next(100);
-    if (r < 80) data.push_back(static_cast<char>(32 + next(96)));
-    else if (r < 90) data.push_back(static_cast<char>(128 + next(128)));
-    else if (r < 95) data.push_back(static_cast<char>(next(32)));
-    else data.append(next(300), static_cast<char>(next(256)));
+    if (r < 80)
+      data.push_back(static_cast<char>(32 + next(96)));
+    else if (r < 90)
+      data.push_back(static_cast<char>(128 + next(128)));
+    else if (r < 95)
+      data.push_back(static_cast<char>(next(32)));
+    else
+      data.append(next(300), static_cast<char>(next(256)));
   }
   data.resize(size);
   return data;
@@ -91,10 +97,14 @@ std::string Text(std::size_t size, unsigned seed) {
   std::string data;
   while (data.size() < size) {
     const unsigned r = static_cast<unsigned>(rng() % 100);
-    if (r < 2) data.append("\xc3\xa9");
-    else if (r < 17) data.push_back(' ');
-    else if (r < 18) data.push_back('\n');
-    else data.push_back(static_cast<char>('a' + rng() % 26));
+    if (r < 2)
+      data.append("\xc3\xa9");
+    else if (r < 17)
+      data.push_back(' ');
+    else if (r < 18)
+      data.push_back('\n');
+    else
+      data.push_back(static_cast<char>('a' + rng() % 26));
   }
   data.resize(size);
   return data;
@@ -107,7 +117,8 @@ std::string HighRuns() {
   std::string data;
   for (std::size_t length = 1; length <= 70; ++length) {
     for (std::size_t letters = 1; letters <= 31; ++letters) {
-      for (std::size_t i = 0; i < letters; ++i) data.push_back(static_cast<char>('a' + (length + i) % 26));
+      for (std::size_t i = 0; i < letters; ++i)
+        data.push_back(static_cast<char>('a' + (length + i) % 26));
       data.append(length, static_cast<char>(0x80 + (length + letters) % 128));
     }
   }
@@ -185,7 +196,8 @@ TEST(CountPairs, CarriesThePreviousCharacterOverHighBytesAcrossBlocks) {
   ASSERT_EQ(CountPairs(in, *counts), 0);
   std::fclose(in);
   for (std::size_t i = 0; i < counts->size(); ++i)
-    EXPECT_EQ((*counts)[i], i == 'a' * 256 + 'b' ? 1u : 0u) << "pair " << i / 256 << ", " << i % 256;
+    EXPECT_EQ((*counts)[i], i == 'a' * 256 + 'b' ? 1u : 0u)
+        << "pair " << i / 256 << ", " << i % 256;
 }
 
 // A read that fails part-way is reported, whatever the counts so far, so that no report is
@@ -231,9 +243,20 @@ TEST(PlainCounts, CountEveryByteAndTheOverlappingPairsBelow128) {
       {"one byte", {"x"}, {}},
       {"a b a b", {"abab"}, {{'a', 'b', 2}, {'b', 'a', 1}}},
       {"pairs overlap", {"aaa"}, {{'a', 'a', 2}}},
-      {"high bytes between", {"a\xc3\xa9" "b"}, {{'a', 'b', 1}}},
-      {"high bytes first and last", {"\xff\xe9" "ab\x80"}, {{'a', 'b', 1}}},
-      {"across pieces and high bytes", {"a", "\xe9", "", "\xe9" "b", "\n"}, {{'a', 'b', 1}, {'b', '\n', 1}}},
+      {"high bytes between",
+       {"a\xc3\xa9"
+        "b"},
+       {{'a', 'b', 1}}},
+      {"high bytes first and last",
+       {"\xff\xe9"
+        "ab\x80"},
+       {{'a', 'b', 1}}},
+      {"across pieces and high bytes",
+       {"a", "\xe9", "",
+        "\xe9"
+        "b",
+        "\n"},
+       {{'a', 'b', 1}, {'b', '\n', 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,7 +266,8 @@ TEST(PlainCounts, CountEveryByteAndTheOverlappingPairsBelow128) {
     auto counts = std::make_unique<PairCounts>();
     counts->fill(0);
     int previous = -1;
-    for (const std::string& piece : c.pieces) TallyPairsPlain(*counts, previous, Data(piece), piece.size());
+    for (const std::string& piece : c.pieces)
+      TallyPairsPlain(*counts, previous, Data(piece), piece.size());
     EXPECT_TRUE(*counts == *expected);
   }
 }
@@ -293,11 +317,12 @@ uint32_t Largest(const uint32_t (&sub)[N]) {
 
 TEST(TallyBytes, AgreesWithThePlainCountInPiecesOfAnySize) {
   for (const Input& input : Inputs()) {
-    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{13}, std::size_t{4099},
-                                    std::size_t{256 << 10}}) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{13},
+                                    std::size_t{4099}, std::size_t{256 << 10}}) {
       SCOPED_TRACE(std::string(input.what) + ", pieces of " + std::to_string(piece));
       const auto tally = std::make_unique<ByteTally>();
-      InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) { TallyBytes(*tally, p, n); });
+      InPieces(input.data, piece,
+               [&](const unsigned char* p, std::size_t n) { TallyBytes(*tally, p, n); });
       FlushBytes(*tally);
       EXPECT_EQ(tally->total, PlainBytes(input.data));
     }
@@ -310,8 +335,8 @@ TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
   for (const Input& input : SmallInputs()) {
     for (const uint64_t interval : kIntervals) {
       for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{17}}) {
-        SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) + ", pieces of " +
-                     std::to_string(piece));
+        SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) +
+                     ", pieces of " + std::to_string(piece));
         const auto tally = std::make_unique<ByteTally>();
         tally->flush_every = interval;
         uint64_t counted = 0;
@@ -358,12 +383,14 @@ class Drop : public testing::TestWithParam<DropPath> {
   // What the drop leaves of bytes, checked against a plain copy of the low bytes.
   void ExpectLowBytes(const std::vector<unsigned char>& bytes, std::size_t offset) const {
     std::vector<unsigned char> low;
-    std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(low), [](unsigned char c) { return c < 128; });
+    std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(low),
+                 [](unsigned char c) { return c < 128; });
     std::vector<unsigned char> block(offset + bytes.size());
     std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
     const std::size_t kept = Dropped(block.data() + offset, bytes.size());
     ASSERT_EQ(kept, low.size());
-    ASSERT_TRUE(std::equal(low.begin(), low.end(), block.begin() + static_cast<std::ptrdiff_t>(offset)));
+    ASSERT_TRUE(
+        std::equal(low.begin(), low.end(), block.begin() + static_cast<std::ptrdiff_t>(offset)));
   }
 };
 
@@ -375,7 +402,8 @@ TEST_P(Drop, KeepsTheLowBytesInTheirOrder) {
       std::vector<unsigned char> bytes(40);
       for (unsigned char& c : bytes) c = static_cast<unsigned char>(rng() % 128);
       for (unsigned bit = 0; bit < 8; ++bit)
-        if (mask & (1u << bit)) bytes[group * 8 + bit] = static_cast<unsigned char>(128 + rng() % 128);
+        if (mask & (1u << bit))
+          bytes[group * 8 + bit] = static_cast<unsigned char>(128 + rng() % 128);
       SCOPED_TRACE("group " + std::to_string(group) + ", mask " + std::to_string(mask));
       ExpectLowBytes(bytes, 0);
     }
@@ -387,9 +415,10 @@ TEST_P(Drop, KeepsTheLowBytesInTheirOrder) {
       for (std::size_t offset = 0; offset < 32; offset += 3) {
         std::vector<unsigned char> bytes(length);
         for (unsigned char& c : bytes)
-          c = static_cast<unsigned char>(rng() % 100 < high_percent ? 128 + rng() % 128 : rng() % 128);
-        SCOPED_TRACE(std::to_string(high_percent) + "% high, " + std::to_string(length) + " bytes at " +
-                     std::to_string(offset));
+          c = static_cast<unsigned char>(rng() % 100 < high_percent ? 128 + rng() % 128
+                                                                    : rng() % 128);
+        SCOPED_TRACE(std::to_string(high_percent) + "% high, " + std::to_string(length) +
+                     " bytes at " + std::to_string(offset));
         ExpectLowBytes(bytes, offset);
       }
     }
@@ -407,7 +436,9 @@ std::unique_ptr<PairCounts> Placed(const PairTally& tally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charstats, Drop, testing::ValuesIn(DropPaths()),
-                         [](const testing::TestParamInfo<DropPath>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<DropPath>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // Each way of counting the pairs of a block in place: after each drop, and by the marking
 // where the processor has AVX2. every_byte tells that the way counts every byte after the first
@@ -422,16 +453,21 @@ struct PairWay {
 void PrintTo(const PairWay& param, std::ostream* os) { *os << param.name; }
 
 std::vector<PairWay> PairWays() {
-  std::vector<PairWay> ways = {
-      {"plain_drop", [](PairTally& t, unsigned char* p, std::size_t n) { TallyLowBytes(t, p, DropHighBytes(p, n)); },
-       true, false}};
+  std::vector<PairWay> ways = {{"plain_drop",
+                                [](PairTally& t, unsigned char* p, std::size_t n) {
+                                  TallyLowBytes(t, p, DropHighBytes(p, n));
+                                },
+                                true, false}};
 #ifdef CHARSTATS_HAVE_AVX2
   const bool avx2 = HaveAvx2();
   ways.push_back({"avx2_drop",
-                  [](PairTally& t, unsigned char* p, std::size_t n) { TallyLowBytes(t, p, DropHighBytesAvx2(p, n)); },
+                  [](PairTally& t, unsigned char* p, std::size_t n) {
+                    TallyLowBytes(t, p, DropHighBytesAvx2(p, n));
+                  },
                   avx2, false});
-  ways.push_back(
-      {"avx2_mark", [](PairTally& t, unsigned char* p, std::size_t n) { TallyMarkedAvx2(t, p, n); }, avx2, true});
+  ways.push_back({"avx2_mark",
+                  [](PairTally& t, unsigned char* p, std::size_t n) { TallyMarkedAvx2(t, p, n); },
+                  avx2, true});
 #endif
   return ways;
 }
@@ -450,11 +486,12 @@ class PairCount : public testing::TestWithParam<PairWay> {
 
 TEST_P(PairCount, CountsThePairsOfThePlainCountInPiecesOfAnySize) {
   for (const Input& input : Inputs()) {
-    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{4099},
-                                    std::size_t{256 << 10}}) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{31},
+                                    std::size_t{4099}, std::size_t{256 << 10}}) {
       SCOPED_TRACE(std::string(input.what) + ", pieces of " + std::to_string(piece));
       const auto tally = std::make_unique<PairTally>();
-      InPieces(input.data, piece, [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
+      InPieces(input.data, piece,
+               [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
       FlushPairs(*tally);
       EXPECT_TRUE(*Placed(*tally) == *PlainPairs(input.data));
     }
@@ -471,7 +508,8 @@ TEST_P(PairCount, CountsThePairsOfThePlainCountAroundTheEdgeOfTheVectorLoop) {
       SCOPED_TRACE((flush ? "a flush every " : "pieces of ") + std::to_string(size));
       const auto tally = std::make_unique<PairTally>();
       if (flush) tally->flush_every = size;
-      InPieces(data, flush ? 0 : size, [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
+      InPieces(data, flush ? 0 : size,
+               [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
       FlushPairs(*tally);
       EXPECT_TRUE(*Placed(*tally) == *PlainPairs(data));
     }
@@ -488,10 +526,12 @@ TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
   inputs.push_back({"runs of high bytes", HighRuns().substr(0, 3000)});
   for (const Input& input : inputs) {
     for (const uint64_t interval : {1u, 2u, 7u, 8u, 31u, 32u, 33u, 64u, 400u, 1000u}) {
-      for (const std::size_t piece : {std::size_t{0}, std::size_t{5}, std::size_t{33}, std::size_t{450}}) {
-        SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) + ", pieces of " +
-                     std::to_string(piece));
-        if (input.data.size() / interval > 200) continue;  // a flush every few bytes of a long input proves no more
+      for (const std::size_t piece :
+           {std::size_t{0}, std::size_t{5}, std::size_t{33}, std::size_t{450}}) {
+        SCOPED_TRACE(std::string(input.what) + ", a flush every " + std::to_string(interval) +
+                     ", pieces of " + std::to_string(piece));
+        if (input.data.size() / interval > 200)
+          continue;  // a flush every few bytes of a long input proves no more
         const auto tally = std::make_unique<PairTally>();
         tally->flush_every = interval;
         uint64_t low = 0, after_first = 0;
@@ -518,7 +558,9 @@ TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charstats, PairCount, testing::ValuesIn(PairWays()),
-                         [](const testing::TestParamInfo<PairWay>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<PairWay>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // A pipe hands out what has been written so far, in pieces of any size; the counts are those
 // of the whole stream all the same.

@@ -39,10 +39,12 @@ struct Stream {
 // For every answer that fits 32 bits, the integer read agrees with the C library's "%i" or
 // "%d": the same value, and the same text left for the next read.
 TEST(ReadInteger, AgreesWithScanfOnEveryInRangeForm) {
+  // clang-format off
   const char* answers[] = {"10",   "  \n\t 42 rest", "010",   "0x1A",  "0X1f",   "-0x1a", "+12",
                            "-7",   "08",            "09",    "019",   "0",      "0xg",   "0x",
                            "0x 5", "1e5",           "12abc", "-0",    "00012",  "0777",  "2147483647",
                            "-2147483648", "0x7fffffff", "-0x80000000", "7\n8"};
+  // clang-format on
   for (const bool any_base : {true, false}) {
     for (const char* answer : answers) {
       SCOPED_TRACE(std::string(any_base ? "%i " : "%d ") + answer);
@@ -120,6 +122,7 @@ bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // Every form "%f" takes gives the same value, bit for bit, and leaves the same text: the words
 // in any case, hexadecimal constants, exponents that break off, a point after 0x alone.
 TEST(ReadReal, AgreesWithScanfOnEveryFormItTakes) {
+  // clang-format off
   const char* answers[] = {
       "1.5",         "  \n\t-2.5e3x",  "+.5",          "5.",          "00012.50",    "1e",
       "1e+",         "1e-x",          "2E+2",         "1.5.5",       "1e5e5",       "1e+-5",
@@ -130,6 +133,7 @@ TEST(ReadReal, AgreesWithScanfOnEveryFormItTakes) {
       "0x1.fffffep127", "340282356779733661637539395458142568447.9", "123.456789\n", "08",
       "0.1e", "7a",
   };
+  // clang-format on
   for (const char* answer : answers) {
     SCOPED_TRACE(answer);
     Stream ours(answer), theirs(answer);
@@ -148,13 +152,20 @@ TEST(ReadReal, RefusesWhatIsNoNumber) {
     ReadStatus status;
     const char* rest;
   } cases[] = {
-      {"", ReadStatus::kEnd, ""},           {"  \n ", ReadStatus::kEnd, ""},
-      {"abc", ReadStatus::kMalformed, "abc"}, {"-", ReadStatus::kMalformed, ""},
-      {"- 5", ReadStatus::kMalformed, " 5"}, {".", ReadStatus::kMalformed, ""},
-      {".e5", ReadStatus::kMalformed, "e5"}, {"e5", ReadStatus::kMalformed, "e5"},
-      {"0x", ReadStatus::kMalformed, ""},   {"-0x z", ReadStatus::kMalformed, " z"},
-      {"0xp1", ReadStatus::kMalformed, "p1"}, {"infin 1", ReadStatus::kMalformed, "1"},
-      {"in", ReadStatus::kMalformed, ""},   {"nax", ReadStatus::kMalformed, ""},
+      {"", ReadStatus::kEnd, ""},
+      {"  \n ", ReadStatus::kEnd, ""},
+      {"abc", ReadStatus::kMalformed, "abc"},
+      {"-", ReadStatus::kMalformed, ""},
+      {"- 5", ReadStatus::kMalformed, " 5"},
+      {".", ReadStatus::kMalformed, ""},
+      {".e5", ReadStatus::kMalformed, "e5"},
+      {"e5", ReadStatus::kMalformed, "e5"},
+      {"0x", ReadStatus::kMalformed, ""},
+      {"-0x z", ReadStatus::kMalformed, " z"},
+      {"0xp1", ReadStatus::kMalformed, "p1"},
+      {"infin 1", ReadStatus::kMalformed, "1"},
+      {"in", ReadStatus::kMalformed, ""},
+      {"nax", ReadStatus::kMalformed, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -171,10 +182,12 @@ TEST(ReadReal, RefusesWhatIsNoNumber) {
 // A number too large for single precision is out of range like an Integer that does not fit;
 // the number is consumed whole, and the value stays as it was.
 TEST(ReadReal, RefusesANumberBeyondSinglePrecision) {
+  // clang-format off
   const char* answers[] = {"1e39 rest", "-1e39 rest", "0x1p128 rest", "1e999999999999 rest",
                            // The threshold of overflow itself rounds to the even neighbour, past
                            // the largest float.
                            "340282356779733661637539395458142568448 rest"};
+  // clang-format on
   for (const char* answer : answers) {
     SCOPED_TRACE(answer);
     Stream in(answer);
@@ -188,15 +201,16 @@ TEST(ReadReal, RefusesANumberBeyondSinglePrecision) {
 // However many digits a number has, its value is the correctly rounded one of the whole text,
 // as strtof gives it, although the read keeps only a fixed part of it.
 TEST(ReadReal, RoundsATextOfAnyLengthAsAWhole) {
-  const std::string half = "1.000000059604644775390625";  // exactly halfway from 1 to the next float
+  const std::string half =
+      "1.000000059604644775390625";  // exactly halfway from 1 to the next float
   const std::string many(30000, '7');
   const std::string texts[] = {
-      half,                                            // a tie: rounds to the even 1
-      half + std::string(20000, '0') + "1",            // just past the tie: rounds up
+      half,                                                     // a tie: rounds to the even 1
+      half + std::string(20000, '0') + "1",                     // just past the tie: rounds up
       "1.0000000596046447753906249" + std::string(20000, '9'),  // just before it: rounds down
-      "1" + std::string(40000, '0') + "e-40000",       // 1
-      "0." + std::string(40000, '0') + "25e40000",     // 0.25
-      "-0x1." + std::string(20000, '0') + "1p0",       // just past -1
+      "1" + std::string(40000, '0') + "e-40000",                // 1
+      "0." + std::string(40000, '0') + "25e40000",              // 0.25
+      "-0x1." + std::string(20000, '0') + "1p0",                // just past -1
       "0x" + many + "p-120000",
       many + "e-29990",
       "0." + many,
@@ -219,8 +233,8 @@ TEST(ReadReal, RoundsATextOfAnyLengthAsAWhole) {
 // between neighbouring floats at the bottom of the range: the read keeps enough digits to tell
 // each from a number that passes it only beyond the 128 digits the read holds.
 TEST(ReadReal, TellsTheLongestTiesFromTheNumbersJustPastThem) {
-  for (const int64_t odd : {int64_t{1}, int64_t{3}, int64_t{5}, (int64_t{1} << 24) - 1, (int64_t{1} << 24) + 1,
-                            (int64_t{1} << 25) - 1}) {
+  for (const int64_t odd : {int64_t{1}, int64_t{3}, int64_t{5}, (int64_t{1} << 24) - 1,
+                            (int64_t{1} << 24) + 1, (int64_t{1} << 25) - 1}) {
     // odd * 2^-150 lies halfway between two multiples of 2^-149, the spacing of floats there;
     // 150 decimals write it exactly.
     char tie[200];
@@ -278,10 +292,10 @@ TEST(Reads, AReadErrorInsideAnAnswerIsAnError) {
     Reader reader;
     const char* text;
   } cases[] = {
-      {kInteger, ""},   {kInteger, "  "},   {kInteger, "12"},   {kInteger, "-"},    {kInteger, "0x"},
-      {kReal, ""},      {kReal, "  "},      {kReal, "12"},      {kReal, "1.5e"},    {kReal, "1e5"},
-      {kReal, "-"},     {kReal, "0x1p"},    {kReal, "0x"},      {kReal, "inf"},     {kReal, "infin"},
-      {kReal, "."},     {kReal, "1e39"},    {kWord, "name"},    {kWord, " "},       {kFileName, "name"},
+      {kInteger, ""}, {kInteger, "  "}, {kInteger, "12"}, {kInteger, "-"}, {kInteger, "0x"},
+      {kReal, ""},    {kReal, "  "},    {kReal, "12"},    {kReal, "1.5e"}, {kReal, "1e5"},
+      {kReal, "-"},   {kReal, "0x1p"},  {kReal, "0x"},    {kReal, "inf"},  {kReal, "infin"},
+      {kReal, "."},   {kReal, "1e39"},  {kWord, "name"},  {kWord, " "},    {kFileName, "name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "reader " << c.reader << ", text '" << c.text << "'");
@@ -292,10 +306,18 @@ TEST(Reads, AReadErrorInsideAnAnswerIsAnError) {
     errno = 0;
     ReadStatus status = ReadStatus::kOk;
     switch (c.reader) {
-      case kInteger: status = ReadInteger(in.f, true, integer); break;
-      case kReal: status = ReadReal(in.f, real); break;
-      case kWord: status = ReadWord(in.f, word); break;
-      case kFileName: status = ReadFileName(in.f, word); break;
+      case kInteger:
+        status = ReadInteger(in.f, true, integer);
+        break;
+      case kReal:
+        status = ReadReal(in.f, real);
+        break;
+      case kWord:
+        status = ReadWord(in.f, word);
+        break;
+      case kFileName:
+        status = ReadFileName(in.f, word);
+        break;
     }
     EXPECT_EQ(status, ReadStatus::kError);
     EXPECT_EQ(errno, EIO);
@@ -335,8 +357,11 @@ TEST(QuoteName, EscapesEveryByteThatDoesNotPrintAsItself) {
       {"\x7f", "\\177"},
       {"\xff", "\\377"},
       // Valid UTF-8 stands, whatever its length; a control character in it does not.
-      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0"},
-      {"\xc2\x9b" "31m", "\\302\\23331m"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc2\xa0"},
+      {"\xc2\x9b"
+       "31m",
+       "\\302\\23331m"},
       // Cut short, overlong, a surrogate, past U+10FFFF.
       {"\xc3", "\\303"},
       {"\xe2\x82", "\\342\\202"},
@@ -386,7 +411,8 @@ TEST(CheckedOutputDeathTest, AFullDiskIsReported) {
 TEST(CheckedOutputDeathTest, AFailedCloseOfStandardOutputNeverTouchesItAgain) {
   // The threadsafe style starts the test program anew, which an emulated program cannot do
   // without the system's help.
-  if (!testing_support::EmulatorPrefix().empty()) GTEST_SKIP() << "needs a program this machine can start";
+  if (!testing_support::EmulatorPrefix().empty())
+    GTEST_SKIP() << "needs a program this machine can start";
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=90", 1);
@@ -400,7 +426,8 @@ TEST(CheckedOutputDeathTest, AFailedCloseOfStandardOutputNeverTouchesItAgain) {
     CloseOut("tool", stdout, nullptr);
     std::exit(0);
   };
-  EXPECT_EXIT(close_failing_stdout(), testing::ExitedWithCode(1), "^tool: write error: Input/output error\n$");
+  EXPECT_EXIT(close_failing_stdout(), testing::ExitedWithCode(1),
+              "^tool: write error: Input/output error\n$");
   unsetenv("GLIBC_TUNABLES");
   GTEST_FLAG_SET(death_test_style, style);
 }
@@ -433,7 +460,8 @@ TEST(StartProgramDeathTest, FillsClosedStandardDescriptorsTheWrongWayRound) {
     close(2);
     StartProgram("tool");
     char c = 0;
-    const bool filled = (fcntl(0, F_GETFL) & O_ACCMODE) == O_WRONLY && (fcntl(1, F_GETFL) & O_ACCMODE) == O_RDONLY &&
+    const bool filled = (fcntl(0, F_GETFL) & O_ACCMODE) == O_WRONLY &&
+                        (fcntl(1, F_GETFL) & O_ACCMODE) == O_RDONLY &&
                         (fcntl(2, F_GETFL) & O_ACCMODE) == O_RDONLY;
     const bool fail_as_closed = read(0, &c, 1) == -1 && errno == EBADF && write(1, "x", 1) == -1 &&
                                 errno == EBADF && write(2, "x", 1) == -1 && errno == EBADF;
@@ -455,7 +483,8 @@ TEST(StartProgramDeathTest, FillsClosedStandardDescriptorsTheWrongWayRound) {
 
 // After StartProgram an allocation that fails ends the program with the one-line message.
 TEST(StartProgramDeathTest, AFailedAllocationEndsTheProgramWithAMessage) {
-  if (!testing_support::AllocationFailuresAreTestable()) GTEST_SKIP() << "the sanitizer's allocator reports it";
+  if (!testing_support::AllocationFailuresAreTestable())
+    GTEST_SKIP() << "the sanitizer's allocator reports it";
   const auto allocate = [] {
     StartProgram("tool");
     const rlimit limit = {std::size_t{1} << 30, std::size_t{1} << 30};

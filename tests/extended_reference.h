@@ -15,7 +15,8 @@ namespace testing_support {
 // Each value as its bits, so that two results compare equal exactly when they are the same.
 inline std::string Show(SoftExtended x) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.significand));
+  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent,
+                static_cast<unsigned long long>(x.significand));
   return text;
 }
 
@@ -27,7 +28,8 @@ inline std::string Show(float x) {
 
 inline std::string Show(double x) {
   char text[64];
-  std::snprintf(text, sizeof text, "%a (%016llx)", x, static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
+  std::snprintf(text, sizeof text, "%a (%016llx)", x,
+                static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
   return text;
 }
 

@@ -24,7 +24,9 @@ using testing_support::Show;
 constexpr uint64_t kOne = uint64_t{1} << 63;  // the integer bit alone
 constexpr uint64_t kAllOnes = ~uint64_t{0};
 
-SoftExtended Ext(uint16_t sign_exponent, uint64_t significand) { return {significand, sign_exponent}; }
+SoftExtended Ext(uint16_t sign_exponent, uint64_t significand) {
+  return {significand, sign_exponent};
+}
 
 // The operation op of either type, SoftExtended or long double.
 template <typename T>
@@ -69,19 +71,25 @@ TEST(SoftExtended, GivesTheRoundedResultOnTheHardCases) {
       {"-0 + -0 is -0", '+', Ext(0x8000, 0), Ext(0x8000, 0), Ext(0x8000, 0)},
       {"-0 - +0 is -0", '-', Ext(0x8000, 0), Ext(0x0000, 0), Ext(0x8000, 0)},
       {"+0 - +0 is +0", '-', Ext(0x0000, 0), Ext(0x0000, 0), Ext(0x0000, 0)},
-      {"near cancellation is exact", '-', Ext(0x3fff, kOne | 5), one, Ext(0x3fff - 63 + 2, kOne | kOne >> 2)},
+      {"near cancellation is exact", '-', Ext(0x3fff, kOne | 5), one,
+       Ext(0x3fff - 63 + 2, kOne | kOne >> 2)},
       {"a square just below 4", '*', below_two, below_two, Ext(0x4000, kAllOnes - 1)},
-      {"a product that is a tie rounds up to even", '*', Ext(0x3fff, kOne | 1), Ext(0x3fff, kOne | kOne >> 1),
-       Ext(0x3fff, kOne | kOne >> 1 | 2)},
+      {"a product that is a tie rounds up to even", '*', Ext(0x3fff, kOne | 1),
+       Ext(0x3fff, kOne | kOne >> 1), Ext(0x3fff, kOne | kOne >> 1 | 2)},
       {"1/3", '/', one, Ext(0x4000, kOne | kOne >> 1), Ext(0x3ffd, 0xaaaaaaaaaaaaaaab)},
-      {"2/3", '/', Ext(0x4000, kOne), Ext(0x4000, kOne | kOne >> 1), Ext(0x3ffe, 0xaaaaaaaaaaaaaaab)},
+      {"2/3", '/', Ext(0x4000, kOne), Ext(0x4000, kOne | kOne >> 1),
+       Ext(0x3ffe, 0xaaaaaaaaaaaaaaab)},
       {"1/-6", '/', one, Ext(0xc001, kOne | kOne >> 1), Ext(0xbffc, 0xaaaaaaaaaaaaaaab)},
-      {"an exact quotient", '/', Ext(0x4001, kOne | kOne >> 2), Ext(0x4000, kOne | kOne >> 2), Ext(0x4000, kOne)},
-      {"half the smallest normal is subnormal", '*', min_normal, Ext(0x3ffe, kOne), Ext(0x0000, kOne >> 1)},
+      {"an exact quotient", '/', Ext(0x4001, kOne | kOne >> 2), Ext(0x4000, kOne | kOne >> 2),
+       Ext(0x4000, kOne)},
+      {"half the smallest normal is subnormal", '*', min_normal, Ext(0x3ffe, kOne),
+       Ext(0x0000, kOne >> 1)},
       {"a subnormal tie rounds to even", '*', Ext(0x0000, 3), Ext(0x3ffe, kOne), Ext(0x0000, 2)},
-      {"below half the smallest subnormal is 0", '*', Ext(0x0000, 1), Ext(0x3ffd, kOne), Ext(0x0000, 0)},
+      {"below half the smallest subnormal is 0", '*', Ext(0x0000, 1), Ext(0x3ffd, kOne),
+       Ext(0x0000, 0)},
       {"subnormal sums are exact", '+', Ext(0x0000, 5), Ext(0x0000, 7), Ext(0x0000, 12)},
-      {"a subnormal sum that becomes normal", '+', Ext(0x0000, kOne - 1), Ext(0x0000, 1), min_normal},
+      {"a subnormal sum that becomes normal", '+', Ext(0x0000, kOne - 1), Ext(0x0000, 1),
+       min_normal},
       {"overflow is infinite", '*', max_finite, Ext(0x4000, kOne), inf},
       {"a division by zero is infinite", '/', Ext(0xbfff, kOne), Ext(0x0000, 0), Ext(0xffff, kOne)},
       {"inf - inf", '-', inf, inf, default_nan},
@@ -89,11 +97,12 @@ TEST(SoftExtended, GivesTheRoundedResultOnTheHardCases) {
       {"0 / 0", '/', Ext(0x8000, 0), Ext(0x0000, 0), default_nan},
       {"a not-a-number operand is kept", '+', one, Ext(0x7fff, kOne | kOne >> 1 | 7),
        Ext(0x7fff, kOne | kOne >> 1 | 7)},
-      {"the larger significand wins", '*', Ext(0xffff, kOne | kOne >> 1 | 9), Ext(0x7fff, kOne | kOne >> 1 | 8),
-       Ext(0xffff, kOne | kOne >> 1 | 9)},
-      {"a tie goes to the positive one", '-', Ext(0xffff, kOne | kOne >> 1), Ext(0x7fff, kOne | kOne >> 1),
-       Ext(0x7fff, kOne | kOne >> 1)},
-      {"a signalling operand is made quiet", '/', Ext(0x7fff, kOne | 1), one, Ext(0x7fff, kOne | kOne >> 1 | 1)},
+      {"the larger significand wins", '*', Ext(0xffff, kOne | kOne >> 1 | 9),
+       Ext(0x7fff, kOne | kOne >> 1 | 8), Ext(0xffff, kOne | kOne >> 1 | 9)},
+      {"a tie goes to the positive one", '-', Ext(0xffff, kOne | kOne >> 1),
+       Ext(0x7fff, kOne | kOne >> 1), Ext(0x7fff, kOne | kOne >> 1)},
+      {"a signalling operand is made quiet", '/', Ext(0x7fff, kOne | 1), one,
+       Ext(0x7fff, kOne | kOne >> 1 | 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,10 +138,12 @@ TEST(SoftExtended, ConvertsExactlyAndRoundsOnceToFloatAndDouble) {
       {"just above it rounds up", Ext(0x3fff - 150, kOne | 1), float_tiny},
       {"3/4 of the smallest subnormal", Ext(0xbfff - 150, kOne | kOne >> 1), -float_tiny},
       {"just below the smallest normal", Ext(0x3fff - 127, kAllOnes), float_min},
-      {"a tie between the largest subnormal and the smallest normal", Ext(0x3fff - 127, kAllOnes << 40), float_min},
+      {"a tie between the largest subnormal and the smallest normal",
+       Ext(0x3fff - 127, kAllOnes << 40), float_min},
       {"a tie above the largest float overflows", Ext(0x3fff + 127, kAllOnes << 39),
        std::numeric_limits<float>::infinity()},
-      {"below that tie it stays finite", Ext(0x3fff + 127, (kAllOnes << 40) | ((kOne >> 24) - 1)), float_max},
+      {"below that tie it stays finite", Ext(0x3fff + 127, (kAllOnes << 40) | ((kOne >> 24) - 1)),
+       float_max},
       {"no exponent range of its own survives", Ext(0x0001, kOne), 0.0f},
   };
   for (const FloatCase& c : floats) {
@@ -148,7 +159,8 @@ TEST(SoftExtended, ConvertsExactlyAndRoundsOnceToFloatAndDouble) {
       {"a tie rounds up to even", Ext(0xbfff, kOne | kOne >> 52 | kOne >> 53), -1.0 - 2 * 0x1p-52},
       {"half the smallest subnormal rounds to even 0", Ext(0x3fff - 1075, kOne), 0.0},
       {"just above it rounds up", Ext(0x3fff - 1075, kOne | 1), double_tiny},
-      {"a subnormal tie rounds to even", Ext(0x3fff - 1073, kOne | kOne >> 1 | kOne >> 2), 4 * double_tiny},
+      {"a subnormal tie rounds to even", Ext(0x3fff - 1073, kOne | kOne >> 1 | kOne >> 2),
+       4 * double_tiny},
       {"overflow", Ext(0x3fff + 1024, kOne), std::numeric_limits<double>::infinity()},
   };
   for (const DoubleCase& c : doubles) {
@@ -156,7 +168,8 @@ TEST(SoftExtended, ConvertsExactlyAndRoundsOnceToFloatAndDouble) {
     EXPECT_EQ(Show(RoundToDouble(c.x)), Show(c.expected));
   }
   // A not-a-number keeps its sign and its leading payload bits, and is quiet.
-  EXPECT_EQ(Show(RoundToFloat(Ext(0xffff, kOne | 0x2345ull << 40))), Show(std::bit_cast<float>(0xffc02345u)));
+  EXPECT_EQ(Show(RoundToFloat(Ext(0xffff, kOne | 0x2345ull << 40))),
+            Show(std::bit_cast<float>(0xffc02345u)));
   EXPECT_EQ(Show(RoundToDouble(Ext(0x7fff, kOne | 0x2345ull << 11))),
             Show(std::bit_cast<double>(0x7ff8000000002345ull)));
 }
@@ -262,8 +275,8 @@ TEST(SoftExtended, ConvertsAsTheX87UnitDoes) {
   for (int n = 0; n < 1000000; ++n) {
     const uint64_t bits = gen.Bits();
     // Float and double bit patterns of every kind; every fourth float is subnormal.
-    const float f =
-        std::bit_cast<float>(n % 4 ? static_cast<uint32_t>(bits) : static_cast<uint32_t>(bits) & 0x807fffff);
+    const float f = std::bit_cast<float>(n % 4 ? static_cast<uint32_t>(bits)
+                                               : static_cast<uint32_t>(bits) & 0x807fffff);
     const double d = std::bit_cast<double>(n % 4 ? bits : bits & 0x800fffffffffffff);
     const int32_t i = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32) >> gen.Pick(32));
     ASSERT_EQ(Show(SoftWiden(f)), Show(Soft(f))) << Show(f);
@@ -284,7 +297,8 @@ TEST(SoftExtended, AgreesWithTheX87UnitOnTheTableFormulas) {
     const float x = QuietFloat(n % 3 == 0   ? bits
                                : n % 3 == 1 ? (bits & 0x87ffffff) | 0x38000000
                                             : (bits & 0x87ffffff) | 0x40000000);
-    const float y = std::bit_cast<float>((static_cast<uint32_t>(gen.Bits()) & 0x87ffffff) | 0x38000000);
+    const float y =
+        std::bit_cast<float>((static_cast<uint32_t>(gen.Bits()) & 0x87ffffff) | 0x38000000);
     const float z = QuietFloat(static_cast<uint32_t>(gen.Bits()));
     const int32_t i = static_cast<int32_t>(gen.Pick(1u << 24));
     const double s = std::sin(static_cast<double>(x));
@@ -295,15 +309,20 @@ TEST(SoftExtended, AgreesWithTheX87UnitOnTheTableFormulas) {
     const float series_soft = RoundToFloat(sx * sx * sx / SoftWiden(int32_t{-6}) + sx);
     ASSERT_EQ(Show(series_soft), Show(series_x87)) << Show(x);
 
-    const float arg_x87 = static_cast<float>(static_cast<long double>(i) * y + static_cast<long double>(x));
-    ASSERT_EQ(Show(RoundToFloat(SoftWiden(i) * SoftWiden(y) + SoftWiden(x))), Show(arg_x87)) << i << Show(y) << Show(x);
+    const float arg_x87 =
+        static_cast<float>(static_cast<long double>(i) * y + static_cast<long double>(x));
+    ASSERT_EQ(Show(RoundToFloat(SoftWiden(i) * SoftWiden(y) + SoftWiden(x))), Show(arg_x87))
+        << i << Show(y) << Show(x);
 
-    const double quotient_x87 = static_cast<double>((static_cast<long double>(z) - lx) / static_cast<long double>(y));
+    const double quotient_x87 =
+        static_cast<double>((static_cast<long double>(z) - lx) / static_cast<long double>(y));
     ASSERT_EQ(Show(RoundToDouble((SoftWiden(z) - sx) / SoftWiden(y))), Show(quotient_x87))
         << Show(z) << " " << Show(x) << " " << Show(y);
 
-    const double error_x87 = static_cast<double>(static_cast<long double>(s) - static_cast<long double>(series_x87));
-    ASSERT_EQ(Show(RoundToDouble(SoftWiden(s) - SoftWiden(series_soft))), Show(error_x87)) << Show(x);
+    const double error_x87 =
+        static_cast<double>(static_cast<long double>(s) - static_cast<long double>(series_x87));
+    ASSERT_EQ(Show(RoundToDouble(SoftWiden(s) - SoftWiden(series_soft))), Show(error_x87))
+        << Show(x);
   }
 }
 

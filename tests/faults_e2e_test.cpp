@@ -52,8 +52,10 @@ class EveryProgram : public testing::TestWithParam<Program> {
   // Empties the folder but for the file the program reads.
   void Prepare() {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry, ignored);
-    if (GetParam().input_file) WriteFile(dir.File(GetParam().input_file), "0 1 3.14159265 123.456789\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove(entry, ignored);
+    if (GetParam().input_file)
+      WriteFile(dir.File(GetParam().input_file), "0 1 3.14159265 123.456789\n");
   }
   RunResult Run(RunOptions options = {}) {
     Prepare();
@@ -87,7 +89,8 @@ TEST_P(EveryProgram, FailsOnAClosedStandardStreamAsOnABadDescriptor) {
   const RunResult in = Run(no_input);
   if (GetParam().first_read) {
     EXPECT_EQ(in.status, 1);
-    EXPECT_EQ(in.err, Prog() + ": cannot read " + GetParam().first_read + ": Bad file descriptor\n");
+    EXPECT_EQ(in.err,
+              Prog() + ": cannot read " + GetParam().first_read + ": Bad file descriptor\n");
   } else {
     EXPECT_EQ(in.status, 0);
     EXPECT_EQ(in.out, normal.out);
@@ -115,13 +118,15 @@ TEST_P(EveryProgram, FailsOnAClosedStandardStreamAsOnABadDescriptor) {
 // 24 KiB with gcc and clang, optimised or not), and below what a 64 KiB block or a 16 KiB quoted
 // name on the stack would add.
 TEST_P(EveryProgram, RunsWithASmallStack) {
-  if (!testing_support::SmallStacksAreTestable()) GTEST_SKIP() << "the sanitizer's or the emulator's frames are not the program's";
+  if (!testing_support::SmallStacksAreTestable())
+    GTEST_SKIP() << "the sanitizer's or the emulator's frames are not the program's";
   const RunResult normal = Run();
   ASSERT_EQ(normal.status, 0) << normal.err;
   const auto files = Files();
 
   std::size_t environment = 0;
-  for (char** entry = environ; *entry; ++entry) environment += std::strlen(*entry) + 1 + sizeof *entry;
+  for (char** entry = environ; *entry; ++entry)
+    environment += std::strlen(*entry) + 1 + sizeof *entry;
   RunOptions small;
   small.stack_limit = 32 * 1024 + environment;
   const RunResult r = Run(small);
@@ -140,7 +145,8 @@ TEST_P(EveryProgram, RunsWithASmallStack) {
 // crash. Below some limit the dynamic loader cannot even map the libraries, and the program
 // never starts: the loader then ends the process with status 127, which no program uses.
 TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
-  if (!testing_support::AllocationFailuresAreTestable()) GTEST_SKIP() << "the sanitizer's allocator reports it";
+  if (!testing_support::AllocationFailuresAreTestable())
+    GTEST_SKIP() << "the sanitizer's allocator reports it";
   const RunResult normal = Run();
   ASSERT_EQ(normal.status, 0) << normal.err;
   const auto files = Files();
@@ -163,9 +169,11 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
     }
     ++failures;
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.rfind(Prog() + ": ", 0) == 0 && r.err.ends_with(": Cannot allocate memory\n") &&
+    EXPECT_TRUE(r.err.rfind(Prog() + ": ", 0) == 0 &&
+                r.err.ends_with(": Cannot allocate memory\n") &&
                 std::count(r.err.begin(), r.err.end(), '\n') == 1);
-    EXPECT_EQ(normal.out.compare(0, r.out.size(), r.out), 0) << "the output before the failure differs";
+    EXPECT_EQ(normal.out.compare(0, r.out.size(), r.out), 0)
+        << "the output before the failure differs";
     EXPECT_EQ(Files(), before);
   }
   if (GetParam().allocates) {
@@ -182,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, EveryProgram, testing::ValuesIn(kPrograms),
 
 // A number of twenty million digits is read in the memory of a short one.
 TEST(LongNumbers, AreReadInFixedMemory) {
-  if (!testing_support::AllocationFailuresAreTestable()) GTEST_SKIP() << "the sanitizer's shadow memory passes the limit";
+  if (!testing_support::AllocationFailuresAreTestable())
+    GTEST_SKIP() << "the sanitizer's shadow memory passes the limit";
   RunOptions options;
   options.input = "1" + std::string(20000000, '0') + "e-20000000\n";
   options.address_space_limit = 32 * 1024 * 1024;

@@ -44,7 +44,8 @@ class Fixed6 : public testing::TestWithParam<Formatter> {
     char buf[kMaxFixed6Length + 1];
     for (const double v : values) {
       const int length = std::snprintf(expected, sizeof expected, "%.6f", v);
-      ASSERT_EQ(std::string(buf, GetParam().format(buf, v)), std::string(expected, static_cast<std::size_t>(length)))
+      ASSERT_EQ(std::string(buf, GetParam().format(buf, v)),
+                std::string(expected, static_cast<std::size_t>(length)))
           << std::hexfloat << v;
     }
   }
@@ -118,7 +119,8 @@ TEST_P(Fixed6, AgreesWithPrintfOnEveryTieAroundTheEndsOfTheFastRange) {
       values.push_back(-v);
     }
   };
-  for (int64_t odd = 1; odd < (int64_t{1} << 19); odd += 2) add(std::ldexp(static_cast<double>(odd), -7));
+  for (int64_t odd = 1; odd < (int64_t{1} << 19); odd += 2)
+    add(std::ldexp(static_cast<double>(odd), -7));
   const int64_t limit = int64_t{1} << 40;  // 2^33 in units of 2^-7
   for (int64_t odd = limit - (int64_t{1} << 19) + 1; odd < limit + (int64_t{1} << 19); odd += 2)
     add(std::ldexp(static_cast<double>(odd), -7));
@@ -154,20 +156,25 @@ TEST_P(Fixed6, AgreesWithPrintfOnTheValuesOfRealTables) {
     float min, max, step;
   } tables[] = {{0, 1000, 0.001f}, {-1, 1, 2e-6f}, {-4e4f, 4e4f, 0.37f}, {1e7f, 1.1e7f, 3}};
   for (const Table& t : tables) {
-    SCOPED_TRACE(std::to_string(t.min) + " " + std::to_string(t.max) + " " + std::to_string(t.step));
+    SCOPED_TRACE(std::to_string(t.min) + " " + std::to_string(t.max) + " " +
+                 std::to_string(t.step));
     const LastIndex last = FindLastIndex(t.min, t.max, t.step);
     ASSERT_EQ(last.refusal, nullptr);
     std::vector<double> values;
     for (int32_t i = 0; i <= last.k; ++i) {
       const Row row = ComputeRow(i, RegularX(i, t.min, t.step));
-      values.insert(values.end(), {static_cast<double>(row.x), row.csin, static_cast<double>(row.msin), row.error});
+      values.insert(values.end(), {static_cast<double>(row.x), row.csin,
+                                   static_cast<double>(row.msin), row.error});
     }
     ExpectPrintf(values);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinetable, Fixed6,
-                         testing::Values(Formatter{"fast", FormatFixed6}, Formatter{"plain", FormatFixed6Plain}),
-                         [](const testing::TestParamInfo<Formatter>& param) { return std::string(param.param.name); });
+                         testing::Values(Formatter{"fast", FormatFixed6},
+                                         Formatter{"plain", FormatFixed6Plain}),
+                         [](const testing::TestParamInfo<Formatter>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -32,7 +32,8 @@ const std::string kPrompt = "please enter the number you want to compute";
 
 std::string Report(const std::string& input, const std::string& sine, const std::string& cosine,
                    const std::string& root) {
-  return "input:\t" + input + "\nsine:\t" + sine + "\ncosine:\t" + cosine + "\nsquare root:\t" + root + "\n";
+  return "input:\t" + input + "\nsine:\t" + sine + "\ncosine:\t" + cosine + "\nsquare root:\t" +
+         root + "\n";
 }
 
 RunResult RunFuncvalue(const std::string& answer, RunOptions options = {}) {
@@ -102,8 +103,8 @@ TEST(Funcvalue, RefusesAnAnswerThatIsNoNumber) {
     const char* answer;
     const char* reason;
   } cases[] = {
-      {"", "end of input"},  {" \n\t\n", "end of input"}, {"two\n", "not a number"},
-      {"-\n", "not a number"}, {".", "not a number"},      {"x2\n", "not a number"},
+      {"", "end of input"},    {" \n\t\n", "end of input"}, {"two\n", "not a number"},
+      {"-\n", "not a number"}, {".", "not a number"},       {"x2\n", "not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -117,7 +118,8 @@ TEST(Funcvalue, RefusesAnAnswerThatIsNoNumber) {
 // A number beyond single precision is refused like a count beyond 32 bits, however it is
 // written.
 TEST(Funcvalue, RefusesANumberBeyondSinglePrecision) {
-  for (const char* answer : {"1e39\n", "-1e39\n", "0x1p128\n", "340282356779733661637539395458142568448\n"}) {
+  for (const char* answer :
+       {"1e39\n", "-1e39\n", "0x1p128\n", "340282356779733661637539395458142568448\n"}) {
     SCOPED_TRACE(answer);
     const RunResult r = RunFuncvalue(answer);
     EXPECT_EQ(r.status, 1);
@@ -137,8 +139,10 @@ TEST(Funcvalue, TakesTheWordsInfAndNanAndRoundsWhatUnderflows) {
     std::string report;
   } cases[] = {
       {"inf\n", Report("inf", Fixed(std::sin(inf)), Fixed(std::cos(inf)), "inf")},
-      {"-Infinity\n", Report("-inf", Fixed(std::sin(-inf)), Fixed(std::cos(-inf)), Fixed(std::sqrt(-inf)))},
-      {"nan\n", Report(Fixed(nan), Fixed(std::sin(nan)), Fixed(std::cos(nan)), Fixed(std::sqrt(nan)))},
+      {"-Infinity\n",
+       Report("-inf", Fixed(std::sin(-inf)), Fixed(std::cos(-inf)), Fixed(std::sqrt(-inf)))},
+      {"nan\n",
+       Report(Fixed(nan), Fixed(std::sin(nan)), Fixed(std::cos(nan)), Fixed(std::sqrt(nan)))},
       {"1e-50\n", Report("0.000000", "0.000000", "1.000000", "0.000000")},
       {"-1e-50\n", Report("-0.000000", "-0.000000", "1.000000", "-0.000000")},
       {"1e-45\n", Report("0.000000", "0.000000", "1.000000", "0.000000")},
@@ -257,7 +261,8 @@ TEST_F(Cosinelist, ListsNothingForACountOfZeroOrLess) {
     if (with_file) WriteInput(kFourNumbers);
     ASSERT_EQ(FileExists(dir.File("input")), with_file);
     for (const char* answer : answers) {
-      SCOPED_TRACE(testing::Message() << (with_file ? "with" : "without") << " input, answer " << answer);
+      SCOPED_TRACE(testing::Message()
+                   << (with_file ? "with" : "without") << " input, answer " << answer);
       const RunResult r = Run(answer);
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.err, "");
@@ -303,7 +308,8 @@ TEST_F(Cosinelist, StopsAtTheFirstNumberTheFileDoesNotHold) {
       {"", "1\n", 0, "cannot read number 1 from 'input': end of input"},
       {"\n \t\n", "3\n", 0, "cannot read number 1 from 'input': end of input"},
       {"0 1", "4\n", 2, "cannot read number 3 from 'input': end of input"},
-      {"0 1 3.14159265 123.456789\n\n", "100\n", 4, "cannot read number 5 from 'input': end of input"},
+      {"0 1 3.14159265 123.456789\n\n", "100\n", 4,
+       "cannot read number 5 from 'input': end of input"},
       {"0 1 pi 123.456789", "4\n", 2, "cannot read number 3 from 'input': not a number"},
       {"0 - 1", "3\n", 1, "cannot read number 2 from 'input': not a number"},
       {"0,1", "2\n", 1, "cannot read number 2 from 'input': not a number"},
@@ -327,8 +333,9 @@ TEST_F(Cosinelist, ListsInfinityNotANumberAndWhatUnderflows) {
   const RunResult r = Run("3\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, kAsk + kHeader + "1\tinf\t" + Fixed(std::cos(inf)) + "\n2\t" + Fixed(-static_cast<double>(NAN)) +
-                       "\t" + Fixed(std::cos(-static_cast<double>(NAN))) + "\n3\t-0.000000\t1.000000\n");
+  EXPECT_EQ(r.out, kAsk + kHeader + "1\tinf\t" + Fixed(std::cos(inf)) + "\n2\t" +
+                       Fixed(-static_cast<double>(NAN)) + "\t" +
+                       Fixed(std::cos(-static_cast<double>(NAN))) + "\n3\t-0.000000\t1.000000\n");
 }
 
 // The file is opened before the count is read, but never in the place of standard input.

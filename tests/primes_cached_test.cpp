@@ -59,7 +59,8 @@ TEST(CachedCheckPrime, AgreesWithTheRemainderLoopOverTheWholeRange) {
 TEST(CachedCheckPrime2, AFewKnownPrimesFallBackToCheckPrime) {
   const std::vector<int32_t> nonsense = {4, 6, 8, 9, 10};
   for (int32_t known = 0; known <= 4; ++known)
-    for (int32_t c : {2, 3, 4, 12, 13, 25, 121, 169}) EXPECT_EQ(CheckPrime2(c, nonsense.data(), known), CheckPrime(c));
+    for (int32_t c : {2, 3, 4, 12, 13, 25, 121, 169})
+      EXPECT_EQ(CheckPrime2(c, nonsense.data(), known), CheckPrime(c));
 }
 
 TEST(CachedCheckPrime2, WalksTheTableUpToTheLimit) {
@@ -76,11 +77,12 @@ TEST(CachedCheckPrime2, WalksTheTableUpToTheLimit) {
 TEST(CachedCheckPrime2, AgreesWithTheRemainderLoopForEveryKnownCount) {
   const std::vector<int32_t> primes = PrimesBelow(46400);
   const std::vector<int32_t> candidates = {
-      12,        13,        143,       169,       289,       361,       529,      1849,  3481,
-      10403,     104729,    104730,    (1 << 24) - 3, 16777213, 16777259, 16785407, 2147395600,
-      2147483629, 2147483646, INT32_MAX};
+      12,       13,       143,        169,        289,        361,           529,
+      1849,     3481,     10403,      104729,     104730,     (1 << 24) - 3, 16777213,
+      16777259, 16785407, 2147395600, 2147483629, 2147483646, INT32_MAX};
   for (std::size_t known = 5; known <= 40; ++known) {
-    const std::vector<int32_t> table(primes.begin(), primes.begin() + static_cast<std::ptrdiff_t>(known));
+    const std::vector<int32_t> table(primes.begin(),
+                                     primes.begin() + static_cast<std::ptrdiff_t>(known));
     for (int32_t c : candidates) {
       // The loop in plain remainders that the cache test describes.
       int32_t expected = 1;
@@ -91,7 +93,8 @@ TEST(CachedCheckPrime2, AgreesWithTheRemainderLoopForEveryKnownCount) {
           break;
         }
       }
-      ASSERT_EQ(CheckPrime2(c, table.data(), static_cast<int32_t>(known)), expected) << c << " known " << known;
+      ASSERT_EQ(CheckPrime2(c, table.data(), static_cast<int32_t>(known)), expected)
+          << c << " known " << known;
     }
   }
   const int32_t all = static_cast<int32_t>(primes.size());
@@ -141,10 +144,14 @@ TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
   const std::vector<int32_t> known = PrimesBelow(46350);
   constexpr int32_t kWindow = 1 << 15;
   std::vector<int32_t> starts;
-  for (int32_t i = 0; i < 160; ++i) starts.push_back(static_cast<int32_t>((1 << 24) + int64_t{i} * ((INT32_MAX - (1 << 24)) / 160)) + i % 8);
-  for (int32_t s : {(1 << 24) - kWindow / 2, INT32_MAX - kWindow + 1, INT32_MAX - kWindow - 3}) starts.push_back(s);
+  for (int32_t i = 0; i < 160; ++i)
+    starts.push_back(
+        static_cast<int32_t>((1 << 24) + int64_t{i} * ((INT32_MAX - (1 << 24)) / 160)) + i % 8);
+  for (int32_t s : {(1 << 24) - kWindow / 2, INT32_MAX - kWindow + 1, INT32_MAX - kWindow - 3})
+    starts.push_back(s);
   for (int32_t from : starts) {
-    const int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t{from} + kWindow - 1, INT32_MAX));
+    const int32_t to =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{from} + kWindow - 1, INT32_MAX));
     const std::vector<int32_t> expected = PrimesBetween(from, to);
     // One entry more than the window holds: past the window the search must stop at the
     // next prime, or, after the largest Integer, at nothing.

@@ -12,8 +12,8 @@ namespace {
 using testing_support::FileExists;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
-using testing_support::RunProgram;
 using testing_support::RunOptions;
+using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -28,7 +28,8 @@ std::string PrimeLines(int n) {
 
 // The whole console output of a run that echoes n, with the elapsed time that was shown.
 std::string Dialogue(const std::string& echo, const std::string& seconds = "0.00") {
-  return "an integer n\nThe integer n= " + echo + "\nUsing " + seconds + " sec. \nEnter the filename:\n";
+  return "an integer n\nThe integer n= " + echo + "\nUsing " + seconds +
+         " sec. \nEnter the filename:\n";
 }
 
 // The seconds are whole: the elapsed-time line shows 0.00 unless a second boundary fell
@@ -61,9 +62,9 @@ TEST_P(PrimesProgram, WritesTheFirstNPrimesOnePerLine) {
     const char* answer;
     const char* echo;
     int lines;
-  } cases[] = {{"10", "10", 10}, {"1", "1", 1},       {"5", "5", 5},     {"100", "100", 100},
-               {"010", "8", 8},  {"0x1A", "26", 26},  {"0XA", "10", 10}, {"012", "10", 10},
-               {"+7", "7", 7},   {"  \n 3", "3", 3},  {"0", "0", 0},     {"-5", "-5", 0},
+  } cases[] = {{"10", "10", 10},      {"1", "1", 1},      {"5", "5", 5},     {"100", "100", 100},
+               {"010", "8", 8},       {"0x1A", "26", 26}, {"0XA", "10", 10}, {"012", "10", 10},
+               {"+7", "7", 7},        {"  \n 3", "3", 3}, {"0", "0", 0},     {"-5", "-5", 0},
                {"1000", "1000", 1000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -116,7 +117,8 @@ TEST_P(PrimesProgram, RefusesACountItCannotUse) {
       {"2147483648 out.txt", "cannot read the count: out of range"},
       {"-99999999999 out.txt", "cannot read the count: out of range"},
       {"0xffffffff out.txt", "cannot read the count: out of range"},
-      {"105097566 out.txt", "cannot find 105097566 primes: at most 105097565 fit in 32-bit integers"},
+      {"105097566 out.txt",
+       "cannot find 105097566 primes: at most 105097565 fit in 32-bit integers"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -136,7 +138,8 @@ TEST_P(PrimesProgram, FailsWhenTheNameIsMissingOrTheFileCannotBeMade) {
 
   const RunResult missing_dir = RunIn("5 nodir/primes.txt\n");
   EXPECT_EQ(missing_dir.status, 1);
-  EXPECT_EQ(missing_dir.err, Prog() + ": cannot create 'nodir/primes.txt': No such file or directory\n");
+  EXPECT_EQ(missing_dir.err,
+            Prog() + ": cannot create 'nodir/primes.txt': No such file or directory\n");
 
   const RunResult directory = RunIn("5 .\n");
   EXPECT_EQ(directory.status, 1);
@@ -187,7 +190,8 @@ TEST_P(PrimesProgram, ReportsAFailedWriteOfStandardOutput) {
   EXPECT_FALSE(FileExists(dir.File("primes.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSearches, PrimesProgram, testing::Values("primes-cached", "primes-trial"),
+INSTANTIATE_TEST_SUITE_P(BothSearches, PrimesProgram,
+                         testing::Values("primes-cached", "primes-trial"),
                          [](const testing::TestParamInfo<const char*>& param) {
                            return std::string(param.param) == "primes-cached" ? "cached" : "trial";
                          });

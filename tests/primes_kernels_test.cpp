@@ -31,7 +31,8 @@ std::vector<Range> RangeCases() {
     if (IntegerRoot(c) >= 2) cases.push_back({c, 2, IntegerRoot(c)});
   }
   for (int32_t p : {1009, 1013, 1019, 1021, 1031, 1033})
-    for (int32_t q : {1009, 1013, 1019, 1021, 1031, 1033, 16381}) cases.push_back({p * q, 2, p * q - 1});
+    for (int32_t q : {1009, 1013, 1019, 1021, 1031, 1033, 16381})
+      cases.push_back({p * q, 2, p * q - 1});
   for (int32_t c : {1048573, 1048575, 1050625}) cases.push_back({c, 2, c - 1});
   const auto near = [&cases](int32_t c) {
     const int32_t split = c / 1024;
@@ -65,7 +66,8 @@ TEST(DivideKernels, EverySetAgreesWithTheRemainderLoopOnRanges) {
   for (const Range& r : RangeCases()) {
     const bool expected = RangePlain(r.c, r.lo, r.hi);
     for (const DivideKernels* set : sets)
-      ASSERT_EQ(set->range(r.c, r.lo, r.hi), expected) << set->name << ": " << r.c << " " << r.lo << ".." << r.hi;
+      ASSERT_EQ(set->range(r.c, r.lo, r.hi), expected)
+          << set->name << ": " << r.c << " " << r.lo << ".." << r.hi;
   }
 }
 
@@ -77,10 +79,12 @@ TEST(DivideKernels, EverySetWalksTheTableAsTheRemainderLoopDoes) {
   for (int32_t c = 0; c < 3000; ++c) candidates.push_back(c);
   for (int32_t c = kTwo24 - 100; c <= kTwo24 + 40; ++c) candidates.push_back(c);
   for (int32_t c = INT32_MAX - 200; c < INT32_MAX; ++c) candidates.push_back(c);
-  for (int32_t c : {INT32_MAX, 4093 * 4093, 4099 * 4099, 46337 * 46337, 46337 * 46327, 2147395600, -7})
+  for (int32_t c :
+       {INT32_MAX, 4093 * 4093, 4099 * 4099, 46337 * 46337, 46337 * 46327, 2147395600, -7})
     candidates.push_back(c);
   std::mt19937 rng(7);
-  for (int i = 0; i < 2000; ++i) candidates.push_back(std::uniform_int_distribution<int32_t>(kTwo24, INT32_MAX)(rng));
+  for (int i = 0; i < 2000; ++i)
+    candidates.push_back(std::uniform_int_distribution<int32_t>(kTwo24, INT32_MAX)(rng));
 
   std::vector<std::vector<int32_t>> tables;
   for (std::size_t known = 0; known <= 40; ++known)
@@ -114,23 +118,28 @@ TEST(DivideKernels, EverySetTriesTheFirstEightAsTheRemainderLoopDoes) {
       {4, 6, 9, 10, 12, 15, 16, 25},
       {2, 2, 2, 2, 2, 2, 2, 2},
       {46307, 46309, 46327, 46337, 46349, 46351, 46381, 46399},
-      {INT32_MAX - 7, INT32_MAX - 6, INT32_MAX - 5, INT32_MAX - 4, INT32_MAX - 3, INT32_MAX - 2, INT32_MAX - 1, INT32_MAX},
+      {INT32_MAX - 7, INT32_MAX - 6, INT32_MAX - 5, INT32_MAX - 4, INT32_MAX - 3, INT32_MAX - 2,
+       INT32_MAX - 1, INT32_MAX},
   };
   std::mt19937 rng(8);
   for (int i = 0; i < 20; ++i) {
     std::vector<int32_t> table(8);
-    for (int32_t& e : table) e = std::uniform_int_distribution<int32_t>(2, i % 2 ? 100 : INT32_MAX)(rng);
+    for (int32_t& e : table)
+      e = std::uniform_int_distribution<int32_t>(2, i % 2 ? 100 : INT32_MAX)(rng);
     tables.push_back(table);
   }
-  std::vector<int32_t> firsts = {0, 1, 2, 361, 1000, 46337 * 46337 - 3, INT32_MAX - 8, INT32_MAX - 7};
+  std::vector<int32_t> firsts = {
+      0, 1, 2, 361, 1000, 46337 * 46337 - 3, INT32_MAX - 8, INT32_MAX - 7};
   for (int32_t f = kTwo24 - 80; f <= kTwo24 + 8; ++f) firsts.push_back(f);
-  for (int i = 0; i < 5000; ++i) firsts.push_back(std::uniform_int_distribution<int32_t>(0, INT32_MAX - 7)(rng));
+  for (int i = 0; i < 5000; ++i)
+    firsts.push_back(std::uniform_int_distribution<int32_t>(0, INT32_MAX - 7)(rng));
   const std::vector<const DivideKernels*> sets = UsableKernels();
   for (const std::vector<int32_t>& table : tables)
     for (int32_t first : firsts) {
       const uint32_t expected = FirstEightPlain(first, table.data());
       for (const DivideKernels* set : sets)
-        ASSERT_EQ(set->first_eight(first, table.data()), expected) << set->name << ": " << first << " entries from " << table[0];
+        ASSERT_EQ(set->first_eight(first, table.data()), expected)
+            << set->name << ": " << first << " entries from " << table[0];
     }
 }
 
@@ -171,11 +180,13 @@ TEST(ReciprocalRange, FindsEveryDivisorOfTheLargestCandidates) {
 // Ranges of every length from 1 to 100, so that the masked last round ends at every lane.
 TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
   if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
-  for (int32_t c : {2048, 1048573, 1048575, 1021 * 1031, 9699690, kSingleExact - 1, kSingleExact - 3}) {
+  for (int32_t c :
+       {2048, 1048573, 1048575, 1021 * 1031, 9699690, kSingleExact - 1, kSingleExact - 3}) {
     const int32_t first = (c + kReciprocalQuotient - 1) / kReciprocalQuotient;
     for (int32_t lo : {first, first + 1, first + 7, c - 101})
       for (int32_t hi = std::max(lo, 2); hi < std::min(c, lo + 100); ++hi)
-        ASSERT_EQ(ReciprocalRange(c, lo, hi), RangePlain(c, lo, hi)) << c << " " << lo << ".." << hi;
+        ASSERT_EQ(ReciprocalRange(c, lo, hi), RangePlain(c, lo, hi))
+            << c << " " << lo << ".." << hi;
   }
 }
 
@@ -199,7 +210,8 @@ TEST(RemainderGroupHits, FindsEveryEntryThatDividesUpToTheLargestInteger) {
     for (int32_t i = 0; i < 8; ++i) entries[static_cast<std::size_t>(i)] = e + i;
     const int32_t last = INT32_MAX / e * e;
     for (int32_t c : {last, last - e, last - 1, INT32_MAX, (kSingleExact + e - 1) / e * e, 0, e})
-      ASSERT_EQ(RemainderGroupHits(c, entries.data()), PlainHits(c, entries.data())) << c << " entries from " << e;
+      ASSERT_EQ(RemainderGroupHits(c, entries.data()), PlainHits(c, entries.data()))
+          << c << " entries from " << e;
   }
 }
 

@@ -53,9 +53,11 @@ std::vector<int32_t> FindInGuardedTable(Find find, int32_t n, int32_t* guards_in
   std::vector<int32_t> table(size + 8, kGuard);
   find(n, table.data() + 4);
   bool intact = true;
-  for (std::size_t i = 0; i < 4; ++i) intact = intact && table[i] == kGuard && table[size + 4 + i] == kGuard;
+  for (std::size_t i = 0; i < 4; ++i)
+    intact = intact && table[i] == kGuard && table[size + 4 + i] == kGuard;
   *guards_intact = intact ? 1 : 0;
-  return std::vector<int32_t>(table.begin() + 4, table.begin() + 4 + static_cast<std::ptrdiff_t>(size));
+  return std::vector<int32_t>(table.begin() + 4,
+                              table.begin() + 4 + static_cast<std::ptrdiff_t>(size));
 }
 
 }  // namespace testing_support

@@ -36,13 +36,16 @@ const char* const kEmulator[] = {
 
 }  // namespace
 
-std::string ProgramPath(const std::string& name) { return std::string(SMALLTOOLS_BIN_DIR) + "/" + name; }
+std::string ProgramPath(const std::string& name) {
+  return std::string(SMALLTOOLS_BIN_DIR) + "/" + name;
+}
 
 std::string EmulatorPrefix() {
   std::string prefix;
   for (const char* const* word = kEmulator; *word; ++word) {
     prefix += '\'';
-    for (const char* c = *word; *c; ++c) prefix += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+    for (const char* c = *word; *c; ++c)
+      prefix += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
     prefix += "' ";
   }
   return prefix;
@@ -55,21 +58,26 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   // Made before the fork, so that the child only execs.
   std::vector<char*> argv;
   if (!options.native)
-    for (const char* const* word = kEmulator; *word; ++word) argv.push_back(const_cast<char*>(*word));
+    for (const char* const* word = kEmulator; *word; ++word)
+      argv.push_back(const_cast<char*>(*word));
   argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : options.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC)) Fail("pipe");
+  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
+    Fail("pipe");
 
   const pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.close_stdin) close(0);
-    else dup2(in_pipe[0], 0);
+    if (options.close_stdin)
+      close(0);
+    else
+      dup2(in_pipe[0], 0);
     if (!options.stdout_path.empty()) {
       const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0) _exit(126);
@@ -121,9 +129,9 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       break;
     }
     if (fds[0] >= 0 && pfd[0].revents) {
-      const ssize_t n = (pfd[0].revents & POLLOUT)
-                            ? write(fds[0], options.input.data() + written, options.input.size() - written)
-                            : -1;
+      const ssize_t n = (pfd[0].revents & POLLOUT) ? write(fds[0], options.input.data() + written,
+                                                           options.input.size() - written)
+                                                   : -1;
       if (n > 0) written += static_cast<std::size_t>(n);
       if (n <= 0 || written == options.input.size()) {
         close(fds[0]);
@@ -149,9 +157,12 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) Fail("waitpid");
-  if (timed_out) result.status = -1;
-  else if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+  if (timed_out)
+    result.status = -1;
+  else if (WIFEXITED(status))
+    result.status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.status = 128 + WTERMSIG(status);
   return result;
 }
 
@@ -197,7 +208,8 @@ TempDir::~TempDir() {
 
 std::string WithoutTheSeconds(std::string text) {
   const std::string before = "\nUsing ", after = ".00 sec. \n";
-  for (std::size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+  for (std::size_t at = text.find(before); at != std::string::npos;
+       at = text.find(before, at + 1)) {
     const std::size_t from = at + before.size();
     const std::size_t to = text.find_first_not_of("0123456789", from);
     if (to != from && to != std::string::npos && text.compare(to, after.size(), after) == 0)

@@ -10,17 +10,17 @@ namespace testing_support {
 
 struct RunOptions {
   std::vector<std::string> arguments;  // after the program's name
-  std::string input;          // written to the program's standard input, which then ends
-  bool close_stdin = false;   // start the program with standard input closed instead
-  std::string stdout_path;    // when set, standard output goes to this file (e.g. /dev/full)
-  bool ignore_sigpipe = false;  // start the program with SIGPIPE ignored
+  std::string input;                   // written to the program's standard input, which then ends
+  bool close_stdin = false;            // start the program with standard input closed instead
+  std::string stdout_path;          // when set, standard output goes to this file (e.g. /dev/full)
+  bool ignore_sigpipe = false;      // start the program with SIGPIPE ignored
   bool close_stdout_early = false;  // the reading end of standard output is closed at once
-  std::string cwd;            // working directory; the current one when empty
-  bool close_stdout = false;  // start the program with standard output closed
-  bool close_stderr = false;  // start the program with standard error closed
+  std::string cwd;                  // working directory; the current one when empty
+  bool close_stdout = false;        // start the program with standard output closed
+  bool close_stderr = false;        // start the program with standard error closed
   std::size_t address_space_limit = 0;  // when set, the program's RLIMIT_AS in bytes
-  std::size_t stack_limit = 0;  // when set, the program's RLIMIT_STACK in bytes
-  bool native = false;        // a program of this machine: never started through the emulator
+  std::size_t stack_limit = 0;          // when set, the program's RLIMIT_STACK in bytes
+  bool native = false;  // a program of this machine: never started through the emulator
 };
 
 struct RunResult {

@@ -39,8 +39,10 @@ std::vector<std::string> Lines(const std::string& text) {
 std::vector<Step> Steps(const std::vector<std::string>& block) {
   std::vector<Step> steps;
   for (const std::string& line : block) {
-    if (line.rfind("$ ", 0) == 0) steps.push_back({line.substr(2), "", ""});
-    else if (!steps.empty()) steps.back().shown += line + "\n";
+    if (line.rfind("$ ", 0) == 0)
+      steps.push_back({line.substr(2), "", ""});
+    else if (!steps.empty())
+      steps.back().shown += line + "\n";
   }
   return steps;
 }
@@ -96,7 +98,9 @@ std::vector<std::vector<std::string>> ReadmeSessions(const std::string& readme) 
       blocks.back().push_back(line);
     }
   }
-  std::erase_if(blocks, [](const std::vector<std::string>& b) { return b.empty() || b[0].rfind("$ ", 0) != 0; });
+  std::erase_if(blocks, [](const std::vector<std::string>& b) {
+    return b.empty() || b[0].rfind("$ ", 0) != 0;
+  });
   return blocks;
 }
 
@@ -111,7 +115,8 @@ void SeparateTheAnswers(Step& step) {
                                              "please enter the step value",
                                              "Read the file:",
                                              "Output file:"};
-  static const std::string kOpenPrompts[] = {"please enter the number you want to compute", "How many numbers?\t"};
+  static const std::string kOpenPrompts[] = {"please enter the number you want to compute",
+                                             "How many numbers?\t"};
   std::string shown;
   bool answer_next = false;
   for (const std::string& line : Lines(step.shown)) {
@@ -170,9 +175,11 @@ void ExpectEachStepShowsWhatItPrints(const std::vector<Step>& steps) {
     options.cwd = dir.path();
     options.native = true;
     options.input = step.input;
-    options.arguments = {"-c", "PATH='" + programs.path() + "':\"$PATH\"; exec 2>&1; " + step.command};
+    options.arguments = {"-c",
+                         "PATH='" + programs.path() + "':\"$PATH\"; exec 2>&1; " + step.command};
     const RunResult r = RunProgram("/bin/sh", options);
-    EXPECT_EQ(testing_support::WithoutTheSeconds(r.out), testing_support::WithoutTheSeconds(step.shown));
+    EXPECT_EQ(testing_support::WithoutTheSeconds(r.out),
+              testing_support::WithoutTheSeconds(step.shown));
     EXPECT_EQ(r.err, "");
   }
 }
@@ -180,14 +187,15 @@ void ExpectEachStepShowsWhatItPrints(const std::vector<Step>& steps) {
 class ManPage : public testing::TestWithParam<const char*> {};
 
 TEST_P(ManPage, ExamplesPrintWhatTheyShow) {
-  const auto blocks = ManExamples(ReadFile(std::string(SMALLTOOLS_SOURCE_DIR) + "/man/" + GetParam() + ".1"));
+  const auto blocks =
+      ManExamples(ReadFile(std::string(SMALLTOOLS_SOURCE_DIR) + "/man/" + GetParam() + ".1"));
   ASSERT_FALSE(blocks.empty());
   for (const auto& block : blocks) ExpectEachStepShowsWhatItPrints(Steps(block));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManPage,
-                         testing::Values("primes-cached", "primes-trial", "sinetable", "charfreq", "pairfreq",
-                                         "funcvalue", "cosinelist", "greeting"),
+                         testing::Values("primes-cached", "primes-trial", "sinetable", "charfreq",
+                                         "pairfreq", "funcvalue", "cosinelist", "greeting"),
                          [](const testing::TestParamInfo<const char*>& page) {
                            std::string name = page.param;
                            std::erase(name, '-');

@@ -27,7 +27,8 @@ std::string AllPrompts() { return std::string(kPrompts[0]) + kPrompts[1] + kProm
 
 // The whole output of a run that gets as far as the table.
 std::string Table(const std::string& settings, const std::string& rows) {
-  return AllPrompts() + "min\t\tmax\t\tstep\t\tn\t\tname\n" + settings + "i\t\tx\t\tCsin\t\tMsin\t\tError\n" + rows;
+  return AllPrompts() + "min\t\tmax\t\tstep\t\tn\t\tname\n" + settings +
+         "i\t\tx\t\tCsin\t\tMsin\t\tError\n" + rows;
 }
 
 RunResult RunSinetable(const std::string& input, RunOptions options = {}) {
@@ -82,13 +83,15 @@ TEST(Sinetable, PrintsTheTable) {
                               "2\t0.500000\t0.479426\t0.479167\t0.000259\n"
                               "3\t0.250000\t0.247404\t0.247396\t0.000008\n"
                               "4\t0.000000\t0.000000\t0.000000\t0.000000\n")},
-      {"2\n2\n1\n", Table("2.000000\t2.000000\t1.000000\t1\tDorvane\n", "0\t2.000000\t0.909297\t0.666667\t0.242631\n")},
+      {"2\n2\n1\n", Table("2.000000\t2.000000\t1.000000\t1\tDorvane\n",
+                          "0\t2.000000\t0.909297\t0.666667\t0.242631\n")},
       // The step points away from max: k = -4, and no row.
       {"5\n1\n1\n", Table("5.000000\t1.000000\t1.000000\t-3\tDorvane\n", "")},
       // k = -1: no regular row, and no closing row either.
       {"1\n0.5\n1\n", Table("1.000000\t0.500000\t1.000000\t0\tDorvane\n", "")},
       // The lowest k there is.
-      {"0\n-2147483648\n1\n", Table("0.000000\t-2147483648.000000\t1.000000\t-2147483647\tDorvane\n", "")},
+      {"0\n-2147483648\n1\n",
+       Table("0.000000\t-2147483648.000000\t1.000000\t-2147483647\tDorvane\n", "")},
       // The last regular x, 1.19999993, prints like max but is not max: max gets a row of its own.
       {"0.9\n1.2\n0.1\n", Table("0.900000\t1.200000\t0.100000\t4\tDorvane\n",
                                 "0\t0.900000\t0.783327\t0.778500\t0.004827\n"
@@ -115,8 +118,8 @@ TEST(Sinetable, PrintsTheTable) {
 TEST(Sinetable, ReadsTheAnswersAsFormattedReadsDo) {
   const std::string expected = RunSinetable("0\n1\n0.25\n").out;
   ASSERT_NE(expected.find("4\t1.000000\t0.841471"), std::string::npos);
-  for (const char* input : {"0 1 0.25", "  0\n\n\t1   0.25\n", "+0 1e0 25e-2", "0x0 0x1p0 0x1p-2", "0.0 1. .25",
-                            "0 1 0.25 and more", "0\n1\n0.25x"}) {
+  for (const char* input : {"0 1 0.25", "  0\n\n\t1   0.25\n", "+0 1e0 25e-2", "0x0 0x1p0 0x1p-2",
+                            "0.0 1. .25", "0 1 0.25 and more", "0\n1\n0.25x"}) {
     SCOPED_TRACE(input);
     const RunResult r = RunSinetable(input);
     EXPECT_EQ(r.status, 0);
@@ -150,13 +153,16 @@ TEST(Sinetable, RoundsTheErrorOnceToExtendedPrecisionAndOnceToDouble) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3 + 3 + 10001);
-  const std::string head = Table("10000.000000\t10001.000000\t0.000100\t10001\tDorvane\n",
-                                 "0\t10000.000000\t-0.305614\t-166666649600.000000\t166666649599.694397\n");
+  const std::string head =
+      Table("10000.000000\t10001.000000\t0.000100\t10001\tDorvane\n",
+            "0\t10000.000000\t-0.305614\t-166666649600.000000\t166666649599.694397\n");
   EXPECT_EQ(r.out.substr(0, head.size()), head);
-  EXPECT_NE(r.out.find("\n9565\t10000.956055\t-0.954099\t-166714458112.000000\t166714458111.045898\n"
-                       "9566\t10000.957031\t-0.954391\t-166714507264.000000\t166714507263.045593\n"),
-            std::string::npos);
-  const std::string tail = "\n10000\t10001.000000\t-0.966335\t-166716653568.000000\t166716653567.033661\n";
+  EXPECT_NE(
+      r.out.find("\n9565\t10000.956055\t-0.954099\t-166714458112.000000\t166714458111.045898\n"
+                 "9566\t10000.957031\t-0.954391\t-166714507264.000000\t166714507263.045593\n"),
+      std::string::npos);
+  const std::string tail =
+      "\n10000\t10001.000000\t-0.966335\t-166716653568.000000\t166716653567.033661\n";
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
@@ -167,7 +173,9 @@ TEST(Sinetable, RoundsTheErrorOnceToExtendedPrecisionAndOnceToDouble) {
 // thousand rows.
 std::vector<std::string> RandomTables(uint64_t seed, int count) {
   std::mt19937_64 gen(seed);
-  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
+  const auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(gen);
+  };
   const auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<uint64_t>(n)); };
   const auto any_float = [&] { return std::bit_cast<float>(static_cast<uint32_t>(gen())); };
   std::vector<std::string> tables;
@@ -177,9 +185,12 @@ std::vector<std::string> RandomTables(uint64_t seed, int count) {
     switch (pick(6)) {
       case 0:
       case 1: {  // an everyday table
-        min = static_cast<float>(std::round(uniform(-1, 1) * std::pow(10.0, pick(7)) * 1000) / 1000);
-        step = static_cast<float>(std::pow(10.0, -pick(6)) * (1 + pick(99)) / 10 * (pick(4) ? 1 : -1));
-        max = static_cast<float>(min + static_cast<double>(step) * (rows + (pick(2) ? uniform(0, 1) : 0)));
+        min =
+            static_cast<float>(std::round(uniform(-1, 1) * std::pow(10.0, pick(7)) * 1000) / 1000);
+        step =
+            static_cast<float>(std::pow(10.0, -pick(6)) * (1 + pick(99)) / 10 * (pick(4) ? 1 : -1));
+        max = static_cast<float>(min + static_cast<double>(step) *
+                                           (rows + (pick(2) ? uniform(0, 1) : 0)));
         break;
       }
       case 2: {  // any magnitude, large ones included
@@ -197,7 +208,8 @@ std::vector<std::string> RandomTables(uint64_t seed, int count) {
       case 4: {  // the step points away from max, or lands just short of it
         min = static_cast<float>(uniform(-100, 100));
         step = static_cast<float>(uniform(0.001, 1));
-        max = pick(2) ? min - step * static_cast<float>(pick(5)) : min + step * static_cast<float>(rows);
+        max = pick(2) ? min - step * static_cast<float>(pick(5))
+                      : min + step * static_cast<float>(rows);
         break;
       }
       default: {  // any three floats; most are refused
@@ -208,10 +220,11 @@ std::vector<std::string> RandomTables(uint64_t seed, int count) {
       }
     }
     const double quotient = (static_cast<double>(max) - min) / step;
-    if (std::fabs(quotient) > 5000 && std::fabs(quotient) < 3e9) continue;  // too long to compare often
+    if (std::fabs(quotient) > 5000 && std::fabs(quotient) < 3e9)
+      continue;  // too long to compare often
     char text[100];
-    std::snprintf(text, sizeof text, "%.9g\n%.9g\n%.9g\n", static_cast<double>(min), static_cast<double>(max),
-                  static_cast<double>(step));
+    std::snprintf(text, sizeof text, "%.9g\n%.9g\n%.9g\n", static_cast<double>(min),
+                  static_cast<double>(max), static_cast<double>(step));
     tables.push_back(text);
   }
   return tables;
@@ -219,7 +232,8 @@ std::vector<std::string> RandomTables(uint64_t seed, int count) {
 
 // Runs program and reference over the same random tables, the reference always as a program
 // of this machine, and expects the very same bytes, exit status and messages from both.
-void ExpectSameTables(const std::string& program, const std::string& reference, uint64_t seed, int count) {
+void ExpectSameTables(const std::string& program, const std::string& reference, uint64_t seed,
+                      int count) {
   int rows = 0;
   for (const std::string& input : RandomTables(seed, count)) {
     SCOPED_TRACE(input);
@@ -240,7 +254,8 @@ void ExpectSameTables(const std::string& program, const std::string& reference, 
 // In an x86 build, sinetable computes in long double; the same program built on the software
 // extended type must print the very same tables.
 TEST(Sinetable, PrintsTheSameTablesWithTheSoftwareExtendedType) {
-  if (!SINETABLE_X87_LONG_DOUBLE) GTEST_SKIP() << "this build computes in the software extended type already";
+  if (!SINETABLE_X87_LONG_DOUBLE)
+    GTEST_SKIP() << "this build computes in the software extended type already";
   ExpectSameTables(SINETABLE_SOFT_PROGRAM, ProgramPath("sinetable"), 1, 1000);
 }
 

@@ -28,8 +28,8 @@ std::string Printf(double value) {
 
 std::string PrintfRow(const Row& row) {
   char buf[2000];
-  std::snprintf(buf, sizeof buf, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", row.i, static_cast<double>(row.x), row.csin,
-                static_cast<double>(row.msin), row.error);
+  std::snprintf(buf, sizeof buf, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", row.i, static_cast<double>(row.x),
+                row.csin, static_cast<double>(row.msin), row.error);
   return buf;
 }
 
@@ -82,11 +82,12 @@ TEST(Msin, GivesTheTwoTermSeries) {
   struct Case {
     float x;
     float expected;
-  } cases[] = {
-      {0.0f, 0.0f},         {3.0f, -1.5f},  {6.0f, -30.0f},     {-6.0f, 30.0f},
-      {2.0f, 2.0f / 3.0f},  {0.5f, 23.0f / 48.0f},              {1e-30f, 1e-30f},
-      {1e20f, -kInf},       {-1e20f, kInf},  // the cube leaves the float range
-  };
+  } cases[] =
+      {
+          {0.0f, 0.0f},     {3.0f, -1.5f},       {6.0f, -30.0f},
+          {-6.0f, 30.0f},   {2.0f, 2.0f / 3.0f}, {0.5f, 23.0f / 48.0f},
+          {1e-30f, 1e-30f}, {1e20f, -kInf},      {-1e20f, kInf},  // the cube leaves the float range
+      };
   for (const Case& c : cases) EXPECT_EQ(msin(c.x), c.expected) << c.x;
   EXPECT_TRUE(std::isnan(msin(kInf)));
   EXPECT_TRUE(std::isnan(msin(kNaN)));
@@ -136,14 +137,16 @@ TEST(ComputeRow, SetsTheLibrarySineBesideTheSeries) {
       // The exact error lies just off a tie between two doubles; rounded first to the 64-bit
       // significand it lands on the tie, which goes to the even one. With a 113-bit
       // significand it would print 166714507263.045624.
-      {9566, 10000.95703125f, "9566\t10000.957031\t-0.954391\t-166714507264.000000\t166714507263.045593\n"},
+      {9566, 10000.95703125f,
+       "9566\t10000.957031\t-0.954391\t-166714507264.000000\t166714507263.045593\n"},
   };
   for (const Case& c : cases) {
     const Row row = ComputeRow(c.i, c.x);
     EXPECT_EQ(Formatted(row), c.line);
     EXPECT_EQ(row.i, c.i);
     // The very values, not-a-number ones included.
-    EXPECT_EQ(std::bit_cast<uint64_t>(row.csin), std::bit_cast<uint64_t>(std::sin(static_cast<double>(c.x))));
+    EXPECT_EQ(std::bit_cast<uint64_t>(row.csin),
+              std::bit_cast<uint64_t>(std::sin(static_cast<double>(c.x))));
     EXPECT_EQ(std::bit_cast<uint32_t>(row.msin), std::bit_cast<uint32_t>(msin(c.x)));
   }
   // An infinite x: the other columns are not numbers, printed as the C library prints them
@@ -152,8 +155,8 @@ TEST(ComputeRow, SetsTheLibrarySineBesideTheSeries) {
   const Row row = ComputeRow(2147483647, kInf);
   EXPECT_TRUE(std::isnan(row.csin) && std::isnan(row.error));
   EXPECT_EQ(std::bit_cast<uint32_t>(row.msin), 0xffc00000u);
-  EXPECT_EQ(Formatted(row), "2147483647\tinf\t" + Printf(row.csin) + "\t" + Printf(row.msin) + "\t" +
-                                Printf(row.error) + "\n");
+  EXPECT_EQ(Formatted(row), "2147483647\tinf\t" + Printf(row.csin) + "\t" + Printf(row.msin) +
+                                "\t" + Printf(row.error) + "\n");
 }
 
 TEST(RegularX, FormsEachArgumentAfreshFromItsIndex) {
@@ -253,13 +256,36 @@ TEST(FindLastIndex, RefusesWhatGivesNoCountOfRows) {
 // Every byte of a row is what the row template gives, over values of every magnitude, sign
 // and kind that a row can hold.
 TEST(FormatRow, AgreesWithPrintfOnEveryKindOfValue) {
-  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e-7, -1e-7, 4e-7, -4e-7, 5e-7, -5e-7,
-                                0.0000015, 0.9999995, -0.9999995, 999999.9999995, 1e15, -1e15, 1e300, -1e300,
-                                std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                                std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min(),
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                0.5,
+                                -0.5,
+                                1e-7,
+                                -1e-7,
+                                4e-7,
+                                -4e-7,
+                                5e-7,
+                                -5e-7,
+                                0.0000015,
+                                0.9999995,
+                                -0.9999995,
+                                999999.9999995,
+                                1e15,
+                                -1e15,
+                                1e300,
+                                -1e300,
+                                std::numeric_limits<double>::max(),
+                                -std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<float>::max(),
+                                -std::numeric_limits<float>::max()};
   // Exact ties at the sixth decimal: odd multiples of 1/128 end in ...5 at the seventh.
   for (int odd = 1; odd < 2000; odd += 2) {
     values.push_back(odd / 128.0);
@@ -285,8 +311,8 @@ TEST(FormatRow, AgreesWithPrintfOnEveryKindOfValue) {
   std::uniform_int_distribution<uint32_t> bits32;
   std::uniform_int_distribution<int32_t> index(INT32_MIN, INT32_MAX);
   for (int n = 0; n < 50000; ++n) {
-    const Row row{index(gen), std::bit_cast<float>(bits32(gen)), unit(gen), std::bit_cast<float>(bits32(gen)),
-                  wide(gen)};
+    const Row row{index(gen), std::bit_cast<float>(bits32(gen)), unit(gen),
+                  std::bit_cast<float>(bits32(gen)), wide(gen)};
     ASSERT_EQ(Formatted(row), PrintfRow(row));
   }
   for (const int32_t i : {0, -1, 1, INT32_MIN, INT32_MAX}) {
@@ -297,7 +323,8 @@ TEST(FormatRow, AgreesWithPrintfOnEveryKindOfValue) {
 
 TEST(FormatRow, TheLongestRowFits) {
   const double big = -std::numeric_limits<double>::max();
-  const Row row{INT32_MIN, -std::numeric_limits<float>::max(), big, -std::numeric_limits<float>::max(), big};
+  const Row row{INT32_MIN, -std::numeric_limits<float>::max(), big,
+                -std::numeric_limits<float>::max(), big};
   EXPECT_EQ(Formatted(row), PrintfRow(row));
   EXPECT_LE(PrintfRow(row).size(), kMaxRowLength);
   EXPECT_EQ(Printf(big).size(), 317u);
@@ -325,18 +352,20 @@ TEST(WriteRows, WritesTheRowsAndTheClosingRow) {
   // A not-a-number x (0 times an infinite step) never equals max.
   const float nan_x = RegularX(0, 0, kInf);
   ASSERT_EQ(std::bit_cast<uint32_t>(nan_x), 0xffc00000u);
-  EXPECT_EQ(Written(0, 1, kInf, 0), PrintfRow(ComputeRow(0, nan_x)) + "1\t1.000000\t0.841471\t0.833333\t0.008138\n");
+  EXPECT_EQ(Written(0, 1, kInf, 0),
+            PrintfRow(ComputeRow(0, nan_x)) + "1\t1.000000\t0.841471\t0.833333\t0.008138\n");
 }
 
 TEST(WriteRows, AgreesWithAFormattedPrintPerRowOverManyBlocks) {
   struct Case {
     float min, max, step;
   } cases[] = {
-      {0, 100, 0.01f},    {-50, 50, 0.007f},  {100, -100, -0.013f}, {0, 1, 0.25f},
-      {1e6f, 1e7f, 900},  {0, 3.14159f, 0.5f}, {-1e-3f, 1e-3f, 1e-7f},
+      {0, 100, 0.01f},   {-50, 50, 0.007f},   {100, -100, -0.013f},   {0, 1, 0.25f},
+      {1e6f, 1e7f, 900}, {0, 3.14159f, 0.5f}, {-1e-3f, 1e-3f, 1e-7f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.min) + " " + std::to_string(c.max) + " " + std::to_string(c.step));
+    SCOPED_TRACE(std::to_string(c.min) + " " + std::to_string(c.max) + " " +
+                 std::to_string(c.step));
     const LastIndex last = FindLastIndex(c.min, c.max, c.step);
     ASSERT_EQ(last.refusal, nullptr);
     EXPECT_EQ(Written(c.min, c.max, c.step, last.k), PrintfTable(c.min, c.max, c.step, last.k));
