@@ -58,7 +58,7 @@ void WriteFile(benchmark::State& state) {
   const std::string path = "/tmp/smalltools-bench-primes.txt";
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    WritePrimeList("bench", f, path.c_str(), table.data(), n);
+    WritePrimeList(f, path.c_str(), table.data(), n);
     std::fclose(f);
   }
   std::remove(path.c_str());

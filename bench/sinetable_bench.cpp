@@ -76,7 +76,7 @@ void TableRows(std::FILE* out) {
   const LastIndex last = FindLastIndex(kMin, kMax, kStep);
   if (last.refusal || last.k != kLastIndex)
     throw std::logic_error("the table is not the million rows");
-  WriteRows("sinetable_bench", out, kMin, kMax, kStep, last.k);
+  WriteRows(out, kMin, kMax, kStep, last.k);
 }
 
 template <void (*Write)(std::FILE*)>

@@ -8,45 +8,45 @@
 #include <string>
 
 #include "charstats/count.h"
-#include "common/io.h"
+#include "common/names.h"
+#include "common/output.h"
+#include "common/program.h"
 
 namespace {
-
-constexpr const char* kProg = "charfreq";
 
 void WriteReport(std::FILE* report, const char* name, const ByteCounts& counts) {
   for (int code = 0; code < 256; ++code) {
     const uint64_t count = counts[static_cast<std::size_t>(code)];
     if (count == 0) continue;
     if (IsPrintableCode(code))
-      PrintOut(kProg, report, name, "%d\t%c\t%" PRIu64 "\n", code, code, count);
+      PrintOut(report, name, "%d\t%c\t%" PRIu64 "\n", code, code, count);
     else
-      PrintOut(kProg, report, name, "%d\t\t%" PRIu64 "\n", code, count);
+      PrintOut(report, name, "%d\t\t%" PRIu64 "\n", code, count);
   }
 }
 
 }  // namespace
 
 int main() {
-  StartProgram(kProg);
-  const std::string input_name = AskFileName(kProg, "Read the file:", "the input file name");
-  const std::string report_name = AskFileName(kProg, "Output file:", "the output file name");
+  StartProgram("charfreq");
+  const std::string input_name = AskFileName("Read the file:", "the input file name");
+  const std::string report_name = AskFileName("Output file:", "the output file name");
 
-  std::FILE* input = OpenOrDie(kProg, input_name, "r");
+  std::FILE* input = OpenOrDie(input_name, "r");
   ByteCounts counts;
   if (const int err = CountBytes(input, counts); err != 0) {
     // Without memory for the count the input was not at fault.
     errno = err;
-    DieNaming(kProg, err == ENOMEM ? "cannot count" : "cannot read", input_name);
+    DieNaming(err == ENOMEM ? "cannot count" : "cannot read", input_name);
   }
 
   // Only now is the report created or emptied: the input has been read to its end, so a
   // report named like its input holds the counts of what the file held before.
-  std::FILE* report = OpenOrDie(kProg, report_name, "w");
+  std::FILE* report = OpenOrDie(report_name, "w");
   WriteReport(report, report_name.c_str(), counts);
-  CloseOut(kProg, report, report_name.c_str());
+  CloseOut(report, report_name.c_str());
   std::fclose(input);
 
-  CloseOut(kProg, stdout, nullptr);
+  CloseOut(stdout, nullptr);
   return 0;
 }

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "charstats/count.h"
-#include "common/io.h"
+#include "common/names.h"
+#include "common/output.h"
+#include "common/program.h"
 
 namespace {
-
-constexpr const char* kProg = "pairfreq";
 
 void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) {
   uint64_t distinct = 0;
   for (const uint64_t count : counts) distinct += count != 0;
-  PrintOut(kProg, report, name, "%" PRIu64 "\n", distinct);
+  PrintOut(report, name, "%" PRIu64 "\n", distinct);
 
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
@@ -28,13 +28,13 @@ void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) 
       // A code that is not printable leaves its field empty; codes are never written as numbers.
       const bool p1 = IsPrintableCode(first), p2 = IsPrintableCode(second);
       if (p1 && p2)
-        PrintOut(kProg, report, name, "%c\t%c\t%" PRIu64 "\n", first, second, count);
+        PrintOut(report, name, "%c\t%c\t%" PRIu64 "\n", first, second, count);
       else if (p1)
-        PrintOut(kProg, report, name, "%c\t\t%" PRIu64 "\n", first, count);
+        PrintOut(report, name, "%c\t\t%" PRIu64 "\n", first, count);
       else if (p2)
-        PrintOut(kProg, report, name, "\t%c\t%" PRIu64 "\n", second, count);
+        PrintOut(report, name, "\t%c\t%" PRIu64 "\n", second, count);
       else
-        PrintOut(kProg, report, name, "\t\t%" PRIu64 "\n", count);
+        PrintOut(report, name, "\t\t%" PRIu64 "\n", count);
     }
   }
 }
@@ -42,26 +42,26 @@ void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) 
 }  // namespace
 
 int main() {
-  StartProgram(kProg);
-  const std::string input_name = AskFileName(kProg, "Read the file:", "the input file name");
-  const std::string report_name = AskFileName(kProg, "Output file:", "the output file name");
+  StartProgram("pairfreq");
+  const std::string input_name = AskFileName("Read the file:", "the input file name");
+  const std::string report_name = AskFileName("Output file:", "the output file name");
 
-  std::FILE* input = OpenOrDie(kProg, input_name, "r");
+  std::FILE* input = OpenOrDie(input_name, "r");
   // Half a megabyte: too much for the stack of a program that may run with a small one.
   const auto counts = std::make_unique<PairCounts>();
   if (const int err = CountPairs(input, *counts); err != 0) {
     // Without memory for the count the input was not at fault.
     errno = err;
-    DieNaming(kProg, err == ENOMEM ? "cannot count" : "cannot read", input_name);
+    DieNaming(err == ENOMEM ? "cannot count" : "cannot read", input_name);
   }
 
   // Only now is the report created or emptied: the input has been read to its end, so a
   // report named like its input holds the counts of what the file held before.
-  std::FILE* report = OpenOrDie(kProg, report_name, "w");
+  std::FILE* report = OpenOrDie(report_name, "w");
   WriteReport(report, report_name.c_str(), *counts);
-  CloseOut(kProg, report, report_name.c_str());
+  CloseOut(report, report_name.c_str());
   std::fclose(input);
 
-  CloseOut(kProg, stdout, nullptr);
+  CloseOut(stdout, nullptr);
   return 0;
 }

@@ -1,7 +1,10 @@
 // File names: how messages show them, how they are asked for and opened.
 #include <cstring>
 
-#include "common/io.h"
+#include "common/names.h"
+
+#include "common/output.h"
+#include "common/program.h"
 
 namespace {
 
@@ -67,28 +70,26 @@ QuotedName QuoteName(std::string_view name) {
   return quoted;
 }
 
-__attribute__((noinline, cold)) void DieNaming(const char* prog, const char* what,
-                                               std::string_view name, const char* reason) {
+__attribute__((noinline, cold)) void DieNaming(const char* what, std::string_view name,
+                                               const char* reason) {
   const QuotedName quoted = QuoteName(name);
-  if (reason) Die(prog, "%s '%s': %s", what, quoted.text, reason);
-  Die(prog, "%s '%s':", what, quoted.text);
+  if (reason) Die("%s '%s': %s", what, quoted.text, reason);
+  Die("%s '%s':", what, quoted.text);
 }
 
-std::string AskFileName(const char* prog, const char* prompt, const char* what) {
-  PrintOut(prog, stdout, nullptr, "%s\n", prompt);
-  FlushOut(prog, stdout, nullptr);
+std::string AskFileName(const char* prompt, const char* what) {
+  PrintOut(stdout, nullptr, "%s\n", prompt);
+  FlushOut(stdout, nullptr);
   std::string name;
-  if (const ReadStatus s = ReadFileName(stdin, name); s != ReadStatus::kOk)
-    DieUnread(prog, what, s);
+  if (const ReadStatus s = ReadFileName(stdin, name); s != ReadStatus::kOk) DieUnread(what, s);
   return name;
 }
 
-std::FILE* OpenOrDie(const char* prog, const std::string& name, const char* mode) {
+std::FILE* OpenOrDie(const std::string& name, const char* mode) {
   const char* const what = mode[0] == 'r' ? "cannot open" : "cannot create";
   // The system would take only the part before the zero byte, and open another file.
-  if (name.find('\0') != std::string::npos)
-    DieNaming(prog, what, name, "the name holds a zero byte");
+  if (name.find('\0') != std::string::npos) DieNaming(what, name, "the name holds a zero byte");
   std::FILE* f = std::fopen(name.c_str(), mode);
-  if (!f) DieNaming(prog, what, name);
+  if (!f) DieNaming(what, name);
   return f;
 }

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/io.h"
+#include "common/read.h"
+
+#include "common/program.h"
 
 namespace {
 
@@ -274,4 +276,20 @@ ReadStatus ReadWord(std::FILE* in, std::string& word) {
 
 ReadStatus ReadFileName(std::FILE* in, std::string& name) {
   return ReadWordUpTo(in, name, kMaxNameLength);
+}
+
+void DieUnread(const char* what, ReadStatus status) {
+  switch (status) {
+    case ReadStatus::kEnd:
+      Die("cannot read %s: end of input", what);
+    case ReadStatus::kMalformed:
+      Die("cannot read %s: not a number", what);
+    case ReadStatus::kOutOfRange:
+      Die("cannot read %s: out of range", what);
+    case ReadStatus::kError:
+      Die("cannot read %s:", what);
+    case ReadStatus::kOk:
+      break;
+  }
+  Die("cannot read %s", what);
 }

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/io.h"
+#include "common/output.h"
+#include "common/program.h"
+#include "common/read.h"
 
 namespace {
 
-constexpr const char* kProg = "cosinelist";
 constexpr const char* kInputName = "input";
 // The numbers of one run are held in a table of this size, so a larger count is refused
 // before anything is read.
@@ -24,13 +25,13 @@ constexpr int32_t kMaxNumbers = 100;
   char what[64];
   std::snprintf(what, sizeof what, "number %d from '%s'", position, kInputName);
   errno = err;
-  DieUnread(kProg, what, status);
+  DieUnread(what, status);
 }
 
 }  // namespace
 
 int main() {
-  StartProgram(kProg);
+  StartProgram("cosinelist");
   // The file is opened before the dialogue, but a failed open is reported only when the first
   // number is wanted: a count of 0 or less never needs the file.
   errno = 0;
@@ -38,30 +39,29 @@ int main() {
   const int open_error = errno;
 
   // The count is typed after the tab, on the prompt's own line.
-  PrintOut(kProg, stdout, nullptr, "How many numbers?\t");
-  FlushOut(kProg, stdout, nullptr);
+  PrintOut(stdout, nullptr, "How many numbers?\t");
+  FlushOut(stdout, nullptr);
   int32_t n = 0;
   if (const ReadStatus s = ReadInteger(stdin, false, n); s != ReadStatus::kOk)
-    DieUnread(kProg, "the count", s);
-  if (n > kMaxNumbers)
-    Die(kProg, "cannot list %d numbers: at most %d fit in the table", n, kMaxNumbers);
-  PrintOut(kProg, stdout, nullptr, "i\tx_i\tCcos(x_i)\n");
+    DieUnread("the count", s);
+  if (n > kMaxNumbers) Die("cannot list %d numbers: at most %d fit in the table", n, kMaxNumbers);
+  PrintOut(stdout, nullptr, "i\tx_i\tCcos(x_i)\n");
 
   std::array<float, kMaxNumbers> numbers{};
   for (int32_t i = 0; i < n; ++i) {
     if (!input) {
       errno = open_error;
-      Die(kProg, "cannot open '%s':", kInputName);
+      Die("cannot open '%s':", kInputName);
     }
     float& entry = numbers[static_cast<std::size_t>(i)];
     if (const ReadStatus s = ReadReal(input, entry); s != ReadStatus::kOk)
       DieUnreadNumber(i + 1, s);
     // The row shows the number as it was stored, in single precision, and the cosine of that.
     const double x = entry;
-    PrintOut(kProg, stdout, nullptr, "%d\t%.6f\t%.6f\n", i + 1, x, std::cos(x));
+    PrintOut(stdout, nullptr, "%d\t%.6f\t%.6f\n", i + 1, x, std::cos(x));
   }
 
   if (input) std::fclose(input);
-  CloseOut(kProg, stdout, nullptr);
+  CloseOut(stdout, nullptr);
   return 0;
 }

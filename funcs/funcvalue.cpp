@@ -3,26 +3,27 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/io.h"
+#include "common/output.h"
+#include "common/program.h"
+#include "common/read.h"
 
 int main() {
-  constexpr const char* prog = "funcvalue";
-  StartProgram(prog);
+  StartProgram("funcvalue");
 
   // The answer is typed on the prompt's own line, so the prompt ends without a newline.
-  PrintOut(prog, stdout, nullptr, "please enter the number you want to compute");
-  FlushOut(prog, stdout, nullptr);
+  PrintOut(stdout, nullptr, "please enter the number you want to compute");
+  FlushOut(stdout, nullptr);
   float number = 0;
   if (const ReadStatus s = ReadReal(stdin, number); s != ReadStatus::kOk)
-    DieUnread(prog, "the number", s);
+    DieUnread("the number", s);
 
   // The number is taken in single precision and only then widened, so the report shows the
   // value that was actually stored (123.456787 for 123.456789). A negative number has no real
   // square root; the library's not-a-number is shown as it is.
   const double x = number;
-  PrintOut(prog, stdout, nullptr, "input:\t%.6f\nsine:\t%.6f\ncosine:\t%.6f\nsquare root:\t%.6f\n",
-           x, std::sin(x), std::cos(x), std::sqrt(x));
+  PrintOut(stdout, nullptr, "input:\t%.6f\nsine:\t%.6f\ncosine:\t%.6f\nsquare root:\t%.6f\n", x,
+           std::sin(x), std::cos(x), std::sqrt(x));
 
-  CloseOut(prog, stdout, nullptr);
+  CloseOut(stdout, nullptr);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/io.h"
+#include "common/read.h"
 
 // The bytes as numbers, taken from the front; past the end every byte is zero, so that every
 // input, however short, decodes to something.

@@ -1,14 +1,14 @@
 // greeting: writes the line "hello<TAB>world" three times. It reads nothing.
 #include <cstdio>
 
-#include "common/io.h"
+#include "common/output.h"
+#include "common/program.h"
 
 int main() {
-  constexpr const char* prog = "greeting";
-  StartProgram(prog);
+  StartProgram("greeting");
 
-  for (int i = 0; i < 3; ++i) PrintOut(prog, stdout, nullptr, "hello\tworld\n");
+  for (int i = 0; i < 3; ++i) PrintOut(stdout, nullptr, "hello\tworld\n");
 
-  CloseOut(prog, stdout, nullptr);
+  CloseOut(stdout, nullptr);
   return 0;
 }

@@ -7,27 +7,29 @@
 #include <ctime>
 #include <string>
 
-#include "common/io.h"
+#include "common/names.h"
+#include "common/output.h"
+#include "common/program.h"
+#include "common/read.h"
 #include "primes/findprime.h"
 #include "primes/primelist.h"
 
 int main() {
-  constexpr const char* prog = PROGRAM_NAME;
-  StartProgram(prog);
+  StartProgram(PROGRAM_NAME);
 
-  PrintOut(prog, stdout, nullptr, "an integer n\n");
-  FlushOut(prog, stdout, nullptr);
+  PrintOut(stdout, nullptr, "an integer n\n");
+  FlushOut(stdout, nullptr);
   int32_t n = 0;
   if (const ReadStatus s = ReadInteger(stdin, true, n); s != ReadStatus::kOk)
-    DieUnread(prog, "the count", s);
+    DieUnread("the count", s);
   if (n > kMaxPrimes)
-    Die(prog, "cannot find %d primes: at most %d fit in 32-bit integers", n, kMaxPrimes);
-  PrintOut(prog, stdout, nullptr, "The integer n= %d\n", n);
+    Die("cannot find %d primes: at most %d fit in 32-bit integers", n, kMaxPrimes);
+  PrintOut(stdout, nullptr, "The integer n= %d\n", n);
 
   int32_t* table = nullptr;
   if (n > 0) {
     table = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<std::size_t>(n)));
-    if (!table) Die(prog, "cannot allocate a table of %d primes:", n);
+    if (!table) Die("cannot allocate a table of %d primes:", n);
   }
 
   // Nothing but the search lies between the two readings of the clock.
@@ -35,14 +37,14 @@ int main() {
   FindPrime(n, table);
   const std::time_t end = std::time(nullptr);
 
-  PrintOut(prog, stdout, nullptr, "Using %.2lf sec. \n", std::difftime(end, start));
-  const std::string name = AskFileName(prog, "Enter the filename:", "the file name");
+  PrintOut(stdout, nullptr, "Using %.2lf sec. \n", std::difftime(end, start));
+  const std::string name = AskFileName("Enter the filename:", "the file name");
 
-  std::FILE* file = OpenOrDie(prog, name, "w");
-  WritePrimeList(prog, file, name.c_str(), table, n);
-  CloseOut(prog, file, name.c_str());
+  std::FILE* file = OpenOrDie(name, "w");
+  WritePrimeList(file, name.c_str(), table, n);
+  CloseOut(file, name.c_str());
 
   std::free(table);
-  CloseOut(prog, stdout, nullptr);
+  CloseOut(stdout, nullptr);
   return 0;
 }

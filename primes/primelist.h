@@ -6,5 +6,4 @@
 
 // Writes table[0] to table[n - 1] to file, one "%d\n" line each; dies on a failed write.
 // name is the file's name, for the message.
-void WritePrimeList(const char* prog, std::FILE* file, const char* name, const int32_t* table,
-                    int32_t n);
+void WritePrimeList(std::FILE* file, const char* name, const int32_t* table, int32_t n);

@@ -4,39 +4,39 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/io.h"
+#include "common/output.h"
+#include "common/program.h"
+#include "common/read.h"
 #include "sinetable/table.h"
 
 namespace {
 
-constexpr const char* kProg = "sinetable";
-
 // Writes the prompt line, puts it on the screen, then reads the answer; what names the value
 // in the message when there is none to read.
 float Ask(const char* prompt, const char* what) {
-  PrintOut(kProg, stdout, nullptr, "%s\n", prompt);
-  FlushOut(kProg, stdout, nullptr);
+  PrintOut(stdout, nullptr, "%s\n", prompt);
+  FlushOut(stdout, nullptr);
   float value = 0;
-  if (const ReadStatus s = ReadReal(stdin, value); s != ReadStatus::kOk) DieUnread(kProg, what, s);
+  if (const ReadStatus s = ReadReal(stdin, value); s != ReadStatus::kOk) DieUnread(what, s);
   return value;
 }
 
 }  // namespace
 
 int main() {
-  StartProgram(kProg);
+  StartProgram("sinetable");
   const float min = Ask("please enter the min value", "the minimum");
   const float max = Ask("please enter the max value", "the maximum");
   const float step = Ask("please enter the step value", "the step");
 
   const LastIndex last = FindLastIndex(min, max, step);
-  if (last.refusal) Die(kProg, "%s", last.refusal);
+  if (last.refusal) Die("%s", last.refusal);
 
-  PrintOut(kProg, stdout, nullptr, "min\t\tmax\t\tstep\t\tn\t\tname\n");
-  PrintOut(kProg, stdout, nullptr, "%.6f\t%.6f\t%.6f\t%d\t%s\n", static_cast<double>(min),
+  PrintOut(stdout, nullptr, "min\t\tmax\t\tstep\t\tn\t\tname\n");
+  PrintOut(stdout, nullptr, "%.6f\t%.6f\t%.6f\t%d\t%s\n", static_cast<double>(min),
            static_cast<double>(max), static_cast<double>(step), last.k + 1, "Dorvane");
-  PrintOut(kProg, stdout, nullptr, "i\t\tx\t\tCsin\t\tMsin\t\tError\n");
-  WriteRows(kProg, stdout, min, max, step, last.k);
-  CloseOut(kProg, stdout, nullptr);
+  PrintOut(stdout, nullptr, "i\t\tx\t\tCsin\t\tMsin\t\tError\n");
+  WriteRows(stdout, min, max, step, last.k);
+  CloseOut(stdout, nullptr);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/io.h"
+#include "common/output.h"
 #include "sinetable/extended.h"
 #include "sinetable/fixed6.h"
 
@@ -66,13 +66,13 @@ char* FormatRow(char* p, const Row& row) {
 
 // The rows are formatted here and handed over in large blocks: a million rows are ordinary,
 // and a formatted print per field would cost several times the computation.
-void WriteRows(const char* prog, std::FILE* out, float min, float max, float step, int32_t k) {
+void WriteRows(std::FILE* out, float min, float max, float step, int32_t k) {
   // Static, not on the stack: a program may be started with a small stack.
   static char block[1 << 16];
   std::size_t used = 0;
   const auto put = [&](const Row& row) {
     if (sizeof block - used < kMaxRowLength) {
-      WriteOut(prog, out, nullptr, block, used);
+      WriteOut(out, nullptr, block, used);
       used = 0;
     }
     used = static_cast<std::size_t>(FormatRow(block + used, row) - block);
@@ -86,5 +86,5 @@ void WriteRows(const char* prog, std::FILE* out, float min, float max, float ste
   // Compared as floats, the values the table shows; an x that is not a number would be unequal
   // to everything, so max would still get its row.
   if (k >= 0 && x != max) put(ComputeRow(k + 1, max));
-  WriteOut(prog, out, nullptr, block, used);
+  WriteOut(out, nullptr, block, used);
 }

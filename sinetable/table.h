@@ -47,4 +47,4 @@ char* FormatRow(char* p, const Row& row);
 // Writes the regular rows 0 to k, then the closing row for max where the last regular x is not
 // max; dies with a message on a failed write. k comes from FindLastIndex, which never makes it
 // the largest Integer, so the index after the last regular row always fits.
-void WriteRows(const char* prog, std::FILE* out, float min, float max, float step, int32_t k);
+void WriteRows(std::FILE* out, float min, float max, float step, int32_t k);

@@ -16,7 +16,10 @@
 #include <string>
 #include <utility>
 
-#include "common/io.h"
+#include "common/names.h"
+#include "common/output.h"
+#include "common/program.h"
+#include "common/read.h"
 #include "tests/run.h"
 
 namespace {
@@ -395,9 +398,10 @@ TEST(PrintableCode, CoversThirtyTwoToTwoFiftyFour) {
 TEST(CheckedOutputDeathTest, AFullDiskIsReported) {
   EXPECT_EXIT(
       {
+        StartProgram("tool");
         std::FILE* f = std::fopen("/dev/full", "w");
-        PrintOut("tool", f, "/dev/full", "%s\n", "data");
-        CloseOut("tool", f, "/dev/full");
+        PrintOut(f, "/dev/full", "%s\n", "data");
+        CloseOut(f, "/dev/full");
         std::exit(0);
       },
       testing::ExitedWithCode(1), "^tool: cannot write '/dev/full': No space left on device\n$");
@@ -421,9 +425,10 @@ TEST(CheckedOutputDeathTest, AFailedCloseOfStandardOutputNeverTouchesItAgain) {
       errno = EIO;
       return -1;
     };
+    StartProgram("tool");
     stdout = fopencookie(nullptr, "w", {nullptr, fail, nullptr, nullptr});
-    PrintOut("tool", stdout, nullptr, "%s\n", "data");
-    CloseOut("tool", stdout, nullptr);
+    PrintOut(stdout, nullptr, "%s\n", "data");
+    CloseOut(stdout, nullptr);
     std::exit(0);
   };
   EXPECT_EXIT(close_failing_stdout(), testing::ExitedWithCode(1),
@@ -436,12 +441,17 @@ TEST(CheckedOutputDeathTest, AFailedCloseOfStandardOutputNeverTouchesItAgain) {
 TEST(CheckedOutputDeathTest, DieAppendsTheReasonAfterAColon) {
   EXPECT_EXIT(
       {
+        StartProgram("tool");
         errno = ENOENT;
-        Die("tool", "cannot open '%s':", "x");
+        Die("cannot open '%s':", "x");
       },
       testing::ExitedWithCode(1), "^tool: cannot open 'x': No such file or directory\n$");
-  EXPECT_EXIT(DieUnread("tool", "the count", ReadStatus::kEnd), testing::ExitedWithCode(1),
-              "^tool: cannot read the count: end of input\n$");
+  EXPECT_EXIT(
+      {
+        StartProgram("tool");
+        DieUnread("the count", ReadStatus::kEnd);
+      },
+      testing::ExitedWithCode(1), "^tool: cannot read the count: end of input\n$");
 }
 
 // The descriptor open on fd, as its device and inode, or {-1, -1} when fd is closed.

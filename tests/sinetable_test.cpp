@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program.h"
 #include "sinetable/extended.h"
 #include "sinetable/table.h"
 
@@ -55,7 +56,7 @@ std::string Written(float min, float max, float step, int32_t k) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&data, &size);
-  WriteRows("sinetable", out, min, max, step, k);
+  WriteRows(out, min, max, step, k);
   std::fclose(out);
   std::string written(data, size);
   std::free(data);
@@ -375,8 +376,12 @@ TEST(WriteRows, AgreesWithAFormattedPrintPerRowOverManyBlocks) {
 TEST(WriteRowsDeathTest, DiesOnAFailedWrite) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  EXPECT_EXIT(WriteRows("sinetable", full, 0, 100, 0.01f, 9999), testing::ExitedWithCode(1),
-              "^sinetable: write error: No space left on device\n$");
+  EXPECT_EXIT(
+      {
+        StartProgram("sinetable");
+        WriteRows(full, 0, 100, 0.01f, 9999);
+      },
+      testing::ExitedWithCode(1), "^sinetable: write error: No space left on device\n$");
   std::fclose(full);
 }
 
