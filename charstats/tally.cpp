@@ -22,7 +22,11 @@ namespace {
 // Twenty-four bytes a round from three 64-bit loads: the first two as eight 16-bit indices,
 // the third as eight bytes that count alone, the two kinds taken in turn. Which two bytes
 // form an index and in which order depends on the byte order of the machine, which does not
-// matter: a counter adds to the totals of both its bytes.
+// matter: a counter adds to the totals of both its bytes. A round of one byte value, as in a
+// run of zeros or a sparse file, is one add of 24 to that byte's small table instead: its
+// sixteen increments would each wait on the store of the one before them to the same
+// counter. A word that is eight copies of its lowest byte is so in either byte order, and a
+// counter still grows by exactly one per byte counted.
 void CountBytesRun(ByteTally& tally, const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
   for (; i + 24 <= n; i += 24) {
@@ -30,6 +34,11 @@ void CountBytesRun(ByteTally& tally, const unsigned char* p, std::size_t n) {
     std::memcpy(&a, p + i, 8);
     std::memcpy(&b, p + i + 8, 8);
     std::memcpy(&c, p + i + 16, 8);
+    const uint64_t one_byte = (a & 0xff) * 0x0101010101010101u;
+    if (((a ^ b) | (a ^ c) | (a ^ one_byte)) == 0) {
+      tally.single[0][a & 0xff] += 24;
+      continue;
+    }
     for (unsigned k = 0; k < 4; ++k) {
       ++tally.duos[(a >> (16 * k)) & 0xffff];
       ++tally.single[(2 * k) % kByteSingles][(c >> (16 * k)) & 0xff];
