@@ -142,10 +142,9 @@ void PlainPairs(const std::string& path, PairCounts& counts) {
       }
     }
   }
-  counts.fill(0);
   for (std::size_t first = 0; first < 128; ++first)
     for (std::size_t second = 0; second < 128; ++second)
-      counts[first * 256 + second] = count[first][second];
+      counts[first][second] = count[first][second];
 }
 
 // Two lower bounds of pairfreq's counting on the machine at hand, measured beside it: they are
@@ -160,7 +159,7 @@ void ReadOnly(const std::string& path, PairCounts& counts) {
   PlainInput in(path);
   uint64_t last = 0;
   for (std::size_t n; (n = in.Read()) > 0;) last += in.buf[n - 1];
-  counts[0] = last;
+  counts[0][0] = last;
 }
 
 void IncrementPerByte(const std::string& path, PairCounts& counts) {
@@ -183,8 +182,12 @@ void IncrementPerByte(const std::string& path, PairCounts& counts) {
     }
     for (; i < n; ++i) ++count[0][buf[i - 1] | buf[i] << 8];
   }
+  // The sums of the 2^16 indices, folded into the pair table only so that none of the work is
+  // left out as unused.
+  counts = {};
   for (std::size_t index = 0; index < 65536; ++index)
-    counts[index] = uint64_t{count[0][index]} + count[1][index] + count[2][index] + count[3][index];
+    counts[(index >> 8) & 127][index & 127] +=
+        uint64_t{count[0][index]} + count[1][index] + count[2][index] + count[3][index];
 }
 
 // The code under test, from the open of the file to its close, as a program run does it.

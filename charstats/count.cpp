@@ -92,7 +92,7 @@ int CountBytes(std::FILE* in, ByteCounts& counts) {
 }
 
 int CountPairs(std::FILE* in, PairCounts& counts) {
-  counts.fill(0);
+  counts = {};
   const std::unique_ptr<PairTally> tally(new (std::nothrow) PairTally());
   const Block block = NewBlock();
   if (!tally || !block) return ENOMEM;
@@ -111,8 +111,6 @@ int CountPairs(std::FILE* in, PairCounts& counts) {
     mark = ways.mark && MarkNext(n, n - kept, 0);
   });
   FlushPairs(*tally);
-  for (std::size_t first = 0; first < 128; ++first)
-    for (std::size_t second = 0; second < 128; ++second)
-      counts[first * 256 + second] = tally->total[first * 128 + second];
+  counts = tally->total;
   return err;
 }

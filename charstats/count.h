@@ -9,10 +9,10 @@
 // How often each byte code 0 to 255 occurs, every byte under its unsigned code.
 using ByteCounts = std::array<uint64_t, 256>;
 
-// How often each ordered pair of adjacent characters occurs: the pair (first, second) at index
-// first * 256 + second. Bytes 128 to 255 are dropped from the stream before pairs are formed,
-// so only rows and columns 0 to 127 are ever nonzero.
-using PairCounts = std::array<uint64_t, 256 * 256>;
+// How often each ordered pair of adjacent characters occurs: the pair (first, second) at
+// [first][second]. Bytes 128 to 255 are dropped from the stream before pairs are formed, so the
+// table has no row and no column for them.
+using PairCounts = std::array<std::array<uint64_t, 128>, 128>;
 
 // Read in to its end and set counts from what was read. Both return 0, or the errno of a read
 // that failed, or ENOMEM when there is no memory for their tables; the counts are then those of

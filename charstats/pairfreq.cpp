@@ -16,14 +16,19 @@
 
 namespace {
 
+// The pairs in the order of their codes, the first character's and then the second's. Codes 128
+// to 255 never take part in a pair, so the rows and columns that the table leaves out for them
+// would write nothing.
 void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) {
   uint64_t distinct = 0;
-  for (const uint64_t count : counts) distinct += count != 0;
+  for (const auto& row : counts)
+    for (const uint64_t count : row) distinct += count != 0;
   PrintOut(report, name, "%" PRIu64 "\n", distinct);
 
-  for (int first = 0; first < 256; ++first) {
-    for (int second = 0; second < 256; ++second) {
-      const uint64_t count = counts[static_cast<std::size_t>(first * 256 + second)];
+  for (int first = 0; first < 128; ++first) {
+    for (int second = 0; second < 128; ++second) {
+      const uint64_t count =
+          counts[static_cast<std::size_t>(first)][static_cast<std::size_t>(second)];
       if (count == 0) continue;
       // A code that is not printable leaves its field empty; codes are never written as numbers.
       const bool p1 = IsPrintableCode(first), p2 = IsPrintableCode(second);
@@ -47,7 +52,7 @@ int main() {
   const std::string report_name = AskFileName("Output file:", "the output file name");
 
   std::FILE* input = OpenOrDie(input_name, "r");
-  // Half a megabyte: too much for the stack of a program that may run with a small one.
+  // 128 KiB: too much for the stack of a program that may run with a small one.
   const auto counts = std::make_unique<PairCounts>();
   if (const int err = CountPairs(input, *counts); err != 0) {
     // Without memory for the count the input was not at fault.

@@ -8,7 +8,7 @@ void TallyPairsPlain(PairCounts& counts, int& previous, const unsigned char* p, 
   for (std::size_t i = 0; i < n; ++i) {
     const int code = p[i];
     if (code >= 128) continue;
-    if (previous >= 0) ++counts[static_cast<std::size_t>(previous * 256 + code)];
+    if (previous >= 0) ++counts[static_cast<std::size_t>(previous)][static_cast<std::size_t>(code)];
     previous = code;
   }
 }

@@ -104,7 +104,7 @@ void FlushPairs(PairTally& tally) {
     // The indices whose second byte is a character, in order: a first byte and that byte with
     // its top bit set add to one total.
     for (unsigned index = 0; index < 128 * 256; ++index)
-      tally.total[(index & 0x7f) * 128 + (index >> 8)] += sub[index];
+      tally.total[index & 0x7f][index >> 8] += sub[index];
     std::memset(sub, 0, sizeof sub);
   }
   tally.since_flush = 0;

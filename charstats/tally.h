@@ -64,15 +64,16 @@ void FlushBytes(ByteTally& tally);
 // index straight from the bytes. Where bytes of 128 or more came between its characters, the
 // marking (below) may count the pair at (first + 128) + 256 * second, and an index whose
 // second byte is 128 or more stands for no pair at all; the drop uses neither. A total is the
-// sum of both places of its pair in every sub-table.
+// sum of both places of its pair in every sub-table; the totals are laid out as PairCounts,
+// so that CountPairs hands them out as they stand.
 inline constexpr std::size_t kPairIndices = 256 * 256;
 
 constexpr unsigned PairIndex(unsigned first, unsigned second) { return first | second << 8; }
 
 struct PairTally {
   alignas(64) uint32_t sub[kPairSubTables][kPairIndices + kPairPad];
-  uint64_t total[128 * 128];  // the pair (first, second) at first * 128 + second
-  int previous = -1;          // the last character counted, or -1 before the first
+  PairCounts total;
+  int previous = -1;  // the last character counted, or -1 before the first
   uint64_t since_flush = 0;
   uint64_t flush_every = kFlushEvery;
 };

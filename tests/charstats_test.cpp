@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,7 +28,7 @@ const unsigned char* Data(const std::string& data) {
   return reinterpret_cast<const unsigned char*>(data.data());
 }
 
-// The counts the rules give, one byte at a time: the plain twins of the kernels.
+// The counts the rules give, one byte at a time.
 ByteCounts PlainBytes(const std::string& data) {
   ByteCounts counts{};
   TallyBytesPlain(counts, Data(data), data.size());
@@ -35,9 +37,16 @@ ByteCounts PlainBytes(const std::string& data) {
 
 std::unique_ptr<PairCounts> PlainPairs(const std::string& data) {
   auto counts = std::make_unique<PairCounts>();
-  counts->fill(0);
   int previous = -1;
   TallyPairsPlain(*counts, previous, Data(data), data.size());
+  return counts;
+}
+
+// A table of pair counts with every counter at value, so that a count that leaves one as it
+// was is seen.
+std::unique_ptr<PairCounts> PairCountsOf(uint64_t value) {
+  auto counts = std::make_unique<PairCounts>();
+  for (auto& row : *counts) row.fill(value);
   return counts;
 }
 
@@ -179,8 +188,7 @@ TEST(CountPairs, AgreesWithAPlainCount) {
       SCOPED_TRACE(std::string(input.what) + ", reads of " + std::to_string(chunk));
       Source source{input.data, chunk};
       std::FILE* in = Open(source);
-      auto counts = std::make_unique<PairCounts>();
-      counts->fill(99);
+      auto counts = PairCountsOf(99);
       EXPECT_EQ(CountPairs(in, *counts), 0);
       std::fclose(in);
       EXPECT_TRUE(*counts == *PlainPairs(input.data));
@@ -192,12 +200,13 @@ TEST(CountPairs, AgreesWithAPlainCount) {
 TEST(CountPairs, CarriesThePreviousCharacterOverHighBytesAcrossBlocks) {
   Source source{std::string("a").append(700 << 10, '\xe9').append("b")};
   std::FILE* in = Open(source);
-  auto counts = std::make_unique<PairCounts>();
+  auto counts = PairCountsOf(99);
   ASSERT_EQ(CountPairs(in, *counts), 0);
   std::fclose(in);
-  for (std::size_t i = 0; i < counts->size(); ++i)
-    EXPECT_EQ((*counts)[i], i == 'a' * 256 + 'b' ? 1u : 0u)
-        << "pair " << i / 256 << ", " << i % 256;
+  for (std::size_t first = 0; first < 128; ++first)
+    for (std::size_t second = 0; second < 128; ++second)
+      EXPECT_EQ((*counts)[first][second], first == 'a' && second == 'b' ? 1u : 0u)
+          << "pair " << first << ", " << second;
 }
 
 // A read that fails part-way is reported, whatever the counts so far, so that no report is
@@ -261,10 +270,8 @@ TEST(PlainCounts, CountEveryByteAndTheOverlappingPairsBelow128) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto expected = std::make_unique<PairCounts>();
-    expected->fill(0);
-    for (const Pair& pair : c.pairs) (*expected)[pair.first * 256u + pair.second] = pair.count;
+    for (const Pair& pair : c.pairs) (*expected)[pair.first][pair.second] = pair.count;
     auto counts = std::make_unique<PairCounts>();
-    counts->fill(0);
     int previous = -1;
     for (const std::string& piece : c.pieces)
       TallyPairsPlain(*counts, previous, Data(piece), piece.size());
@@ -304,9 +311,14 @@ void InPieces(const std::string& data, std::size_t piece, Step step) {
   }
 }
 
-uint64_t Sum(const uint64_t* counts, std::size_t n) {
+template <std::size_t N>
+uint64_t Sum(const std::array<uint64_t, N>& counts) {
+  return std::accumulate(counts.begin(), counts.end(), uint64_t{0});
+}
+
+uint64_t Sum(const PairCounts& counts) {
   uint64_t sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += counts[i];
+  for (const auto& row : counts) sum += Sum(row);
   return sum;
 }
 
@@ -344,7 +356,7 @@ TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
           TallyBytes(*tally, p, n);
           counted += n;
           ASSERT_EQ(tally->since_flush, counted % interval);
-          ASSERT_EQ(Sum(tally->total.data(), 256), counted - counted % interval);
+          ASSERT_EQ(Sum(tally->total), counted - counted % interval);
           ASSERT_LE(Largest(tally->duos), tally->since_flush);
           for (const auto& single : tally->single) ASSERT_LE(Largest(single), tally->since_flush);
         });
@@ -425,16 +437,6 @@ TEST_P(Drop, KeepsTheLowBytesInTheirOrder) {
   }
 }
 
-// The totals of a PairTally at their places in the whole table.
-std::unique_ptr<PairCounts> Placed(const PairTally& tally) {
-  auto counts = std::make_unique<PairCounts>();
-  counts->fill(0);
-  for (std::size_t first = 0; first < 128; ++first)
-    for (std::size_t second = 0; second < 128; ++second)
-      (*counts)[first * 256 + second] = tally.total[first * 128 + second];
-  return counts;
-}
-
 INSTANTIATE_TEST_SUITE_P(Charstats, Drop, testing::ValuesIn(DropPaths()),
                          [](const testing::TestParamInfo<DropPath>& param) {
                            return std::string(param.param.name);
@@ -493,7 +495,7 @@ TEST_P(PairCount, CountsThePairsOfThePlainCountInPiecesOfAnySize) {
       InPieces(input.data, piece,
                [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
       FlushPairs(*tally);
-      EXPECT_TRUE(*Placed(*tally) == *PlainPairs(input.data));
+      EXPECT_TRUE(tally->total == *PlainPairs(input.data));
     }
   }
 }
@@ -511,7 +513,7 @@ TEST_P(PairCount, CountsThePairsOfThePlainCountAroundTheEdgeOfTheVectorLoop) {
       InPieces(data, flush ? 0 : size,
                [&](const unsigned char* p, std::size_t n) { Count(*tally, p, n); });
       FlushPairs(*tally);
-      EXPECT_TRUE(*Placed(*tally) == *PlainPairs(data));
+      EXPECT_TRUE(tally->total == *PlainPairs(data));
     }
   }
 }
@@ -545,13 +547,13 @@ TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
           const uint64_t counts = GetParam().every_byte ? after_first : pairs;
           ASSERT_EQ(tally->since_flush, counts % interval);
           if (!GetParam().every_byte) {
-            ASSERT_EQ(Sum(tally->total, 128 * 128), pairs - pairs % interval);
+            ASSERT_EQ(Sum(tally->total), pairs - pairs % interval);
           }
-          ASSERT_LE(Sum(tally->total, 128 * 128), pairs);
+          ASSERT_LE(Sum(tally->total), pairs);
         });
         for (const auto& sub : tally->sub) EXPECT_LE(Largest(sub), tally->since_flush);
         FlushPairs(*tally);
-        EXPECT_TRUE(*Placed(*tally) == *PlainPairs(input.data));
+        EXPECT_TRUE(tally->total == *PlainPairs(input.data));
       }
     }
   }
