@@ -1,7 +1,6 @@
 // The prime-cache search against, in the same run, the vector-division search of the first
 // release at the sizes its goals name and the same algorithm written with plain remainders;
 // and the writing of its prime list file against the search itself.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,32 +10,9 @@
 #include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
 #include "primes/primelist.h"
+#include "reference/primes.h"
 
 namespace {
-
-int32_t PlainCheck(int32_t candidate) {
-  const auto limit = static_cast<int32_t>(std::floor(std::sqrt(static_cast<double>(candidate))));
-  for (int32_t d = 2; d <= limit; ++d)
-    if (candidate % d == 0) return 0;
-  return 1;
-}
-
-int32_t PlainCheck2(int32_t candidate, const int32_t* table, int32_t known) {
-  if (known <= 4) return PlainCheck(candidate);
-  const auto limit = static_cast<int32_t>(std::floor(std::sqrt(static_cast<double>(candidate))));
-  for (int32_t i = 0;;) {
-    const int32_t p = table[i];
-    if (p > limit) return 1;
-    if (candidate % p == 0) return 0;
-    if (++i == known) return 1;
-  }
-}
-
-void PlainFind(int32_t n, int32_t* table) {
-  int32_t found = 0;
-  for (int32_t candidate = 2; found < n; ++candidate)
-    if (PlainCheck2(candidate, table, found)) table[found++] = candidate;
-}
 
 template <void (*Find)(int32_t, int32_t*)>
 void Search(benchmark::State& state) {
@@ -74,7 +50,8 @@ PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_vectordiv/FindPrime", 200000
 PRIMES_BENCH(Search<vectordiv::CachedFindPrime>, "cached_n10000000_vs_vectordiv/baseline", 10000000,
              3);
 PRIMES_BENCH(Search<FindPrime>, "cached_n10000000_vs_vectordiv/FindPrime", 10000000, 3);
-PRIMES_BENCH(Search<PlainFind>, "cached_n2000000_vs_remainders/baseline", 2000000, 3);
+PRIMES_BENCH(Search<reference::CachedFindPrime>, "cached_n2000000_vs_remainders/baseline", 2000000,
+             3);
 PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 2000000, 3);
 // Here the search is the baseline: the write should cost less than a tenth of it.
 PRIMES_BENCH(Search<FindPrime>, "file_vs_search/baseline", 2000000, 5);

@@ -7,20 +7,9 @@
 #include "bench/compare.h"
 #include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
+#include "reference/primes.h"
 
 namespace {
-
-int32_t PlainCheck(int32_t candidate) {
-  for (int32_t d = 2; d < candidate; ++d)
-    if (candidate % d == 0) return 0;
-  return 1;
-}
-
-void PlainFind(int32_t n, int32_t* table) {
-  int32_t found = 0;
-  for (int32_t candidate = 2; found < n; ++candidate)
-    if (PlainCheck(candidate)) table[found++] = candidate;
-}
 
 template <void (*Find)(int32_t, int32_t*)>
 void Search(benchmark::State& state) {
@@ -41,7 +30,7 @@ PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n10000_vs_vectordiv/baseline", 10
 PRIMES_BENCH(FindPrime, "trial_n10000_vs_vectordiv/FindPrime", 10000);
 PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n30000_vs_vectordiv/baseline", 30000);
 PRIMES_BENCH(FindPrime, "trial_n30000_vs_vectordiv/FindPrime", 30000);
-PRIMES_BENCH(PlainFind, "trial_n10000_vs_remainders/baseline", 10000);
+PRIMES_BENCH(reference::TrialFindPrime, "trial_n10000_vs_remainders/baseline", 10000);
 PRIMES_BENCH(FindPrime, "trial_n10000_vs_remainders/FindPrime", 10000);
 
 }  // namespace

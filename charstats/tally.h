@@ -1,18 +1,11 @@
-// The counting kernels behind CountBytes and CountPairs. Each fast kernel has a plain twin that
-// counts one byte at a time straight into 64-bit counters; the twins are the reference the
-// kernels are tested against and are not used by the programs.
+// The counting kernels behind CountBytes and CountPairs, and the plain drop of the bytes 128 to
+// 255 that every processor runs. The tests hold each kernel to a count of one byte at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "charstats/count.h"
-
-// The plain twins: add the bytes of p[0, n) to counts, one at a time. For pairs, previous is
-// the character before p[0], or -1 when there is none yet, and is left as the last character
-// below 128.
-void TallyBytesPlain(ByteCounts& counts, const unsigned char* p, std::size_t n);
-void TallyPairsPlain(PairCounts& counts, int& previous, const unsigned char* p, std::size_t n);
 
 // The fast kernels count into 32-bit sub-tables and add them into 64-bit totals every
 // flush_every bytes. A counter grows by at most one per byte counted, so with the default

@@ -11,11 +11,11 @@
 
 #include "fuzz/fuzz.h"
 #include "primes/kernels.h"
-#include "tests/primes_reference.h"
+#include "reference/primes.h"
 
 namespace {
 
-using testing_support::IntegerRoot;
+using reference::IntegerRoot;
 
 constexpr int64_t kMaxWidth = 1 << 16;
 

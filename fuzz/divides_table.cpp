@@ -16,17 +16,17 @@
 
 #include "fuzz/fuzz.h"
 #include "primes/kernels.h"
-#include "tests/primes_reference.h"
+#include "reference/primes.h"
 
 namespace {
 
-using testing_support::IntegerRoot;
+using reference::IntegerRoot;
 
 constexpr int32_t kMaxCount = 80;
 
 // Every prime below 2^21.
 const std::vector<int32_t>& Primes() {
-  static const std::vector<int32_t> primes = testing_support::PrimesBelow(1 << 21);
+  static const std::vector<int32_t> primes = reference::PrimesBelow(1 << 21);
   return primes;
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzz/fuzz.h"
+#include "reference/extended.h"
 #include "sinetable/extended.h"
 #include "sinetable/table.h"
-#include "tests/extended_reference.h"
 
 #if !SINETABLE_X87_LONG_DOUBLE
 #error \
@@ -22,10 +22,10 @@
 
 namespace {
 
-using testing_support::Long;
-using testing_support::QuietFloat;
-using testing_support::Show;
-using testing_support::Soft;
+using reference::Long;
+using reference::QuietFloat;
+using reference::Show;
+using reference::Soft;
 
 constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "primes/cached.h"
 #include "primes/divides.h"
 #include "primes/findprime.h"
 

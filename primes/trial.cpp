@@ -5,6 +5,7 @@
 
 #include "primes/divides.h"
 #include "primes/findprime.h"
+#include "primes/trial.h"
 
 int32_t CheckPrime(int32_t candidate) {
   if (candidate < 3) return 1;  // no divisor lies between 2 and candidate - 1

@@ -21,6 +21,7 @@
 
 #include "charstats/count.h"
 #include "charstats/tally.h"
+#include "reference/charstats.h"
 
 namespace {
 
@@ -31,14 +32,14 @@ const unsigned char* Data(const std::string& data) {
 // The counts the rules give, one byte at a time.
 ByteCounts PlainBytes(const std::string& data) {
   ByteCounts counts{};
-  TallyBytesPlain(counts, Data(data), data.size());
+  reference::TallyBytesPlain(counts, Data(data), data.size());
   return counts;
 }
 
 std::unique_ptr<PairCounts> PlainPairs(const std::string& data) {
   auto counts = std::make_unique<PairCounts>();
   int previous = -1;
-  TallyPairsPlain(*counts, previous, Data(data), data.size());
+  reference::TallyPairsPlain(*counts, previous, Data(data), data.size());
   return counts;
 }
 
@@ -274,7 +275,7 @@ TEST(PlainCounts, CountEveryByteAndTheOverlappingPairsBelow128) {
     auto counts = std::make_unique<PairCounts>();
     int previous = -1;
     for (const std::string& piece : c.pieces)
-      TallyPairsPlain(*counts, previous, Data(piece), piece.size());
+      reference::TallyPairsPlain(*counts, previous, Data(piece), piece.size());
     EXPECT_TRUE(*counts == *expected);
   }
 }

@@ -14,12 +14,12 @@
 #include <random>
 #include <string>
 
-#include "tests/extended_reference.h"
+#include "reference/extended.h"
 
 namespace {
 
-using testing_support::QuietFloat;
-using testing_support::Show;
+using reference::QuietFloat;
+using reference::Show;
 
 constexpr uint64_t kOne = uint64_t{1} << 63;  // the integer bit alone
 constexpr uint64_t kAllOnes = ~uint64_t{0};
@@ -176,8 +176,8 @@ TEST(SoftExtended, ConvertsExactlyAndRoundsOnceToFloatAndDouble) {
 
 #if SINETABLE_X87_LONG_DOUBLE
 
-using testing_support::Long;
-using testing_support::Soft;
+using reference::Long;
+using reference::Soft;
 
 // Operands that reach every path: any exponent, or one close to the other operand's, or one
 // near either end of the range; significands at random or with runs of ones and zeros that

@@ -6,26 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "primes/cached.h"
 #include "primes/findprime.h"
-#include "tests/primes_reference.h"
-
-int32_t CheckPrime(int32_t candidate);
-int32_t CheckPrime2(int32_t candidate, const int32_t* table, int32_t known);
-int32_t DivisorLimit(int32_t candidate);
-void FindPrimeFrom(int32_t candidate, int32_t found, int32_t n, int32_t* table);
+#include "reference/primes.h"
 
 namespace {
 
-using testing_support::FindInGuardedTable;
-using testing_support::PrimesBelow;
-using testing_support::PrimesBetween;
-
-// Trial division up to the integer square root, with plain remainders.
-int32_t PlainCheck(int32_t c) {
-  for (int64_t d = 2; d * d <= c; ++d)
-    if (c % d == 0) return 0;
-  return 1;
-}
+using reference::FindInGuardedTable;
+using reference::PrimesBelow;
+using reference::PrimesBetween;
 
 TEST(CachedCheckPrime, TriesTheSquareRootItself) {
   for (int32_t p : {2, 3, 5, 7, 11, 13}) EXPECT_EQ(CheckPrime(p), 1) << p;
@@ -53,7 +42,7 @@ TEST(CachedCheckPrime, AgreesWithTheRemainderLoopOverTheWholeRange) {
   for (int32_t c = INT32_MAX - 200; c < INT32_MAX; ++c) candidates.push_back(c);
   candidates.push_back(INT32_MAX);
   candidates.push_back(46337 * 46337);  // the largest square of a prime in range
-  for (int32_t c : candidates) ASSERT_EQ(CheckPrime(c), PlainCheck(c)) << c;
+  for (int32_t c : candidates) ASSERT_EQ(CheckPrime(c), reference::CachedCheckPrime(c)) << c;
 }
 
 TEST(CachedCheckPrime2, AFewKnownPrimesFallBackToCheckPrime) {
@@ -84,22 +73,15 @@ TEST(CachedCheckPrime2, AgreesWithTheRemainderLoopForEveryKnownCount) {
     const std::vector<int32_t> table(primes.begin(),
                                      primes.begin() + static_cast<std::ptrdiff_t>(known));
     for (int32_t c : candidates) {
-      // The loop in plain remainders that the cache test describes.
-      int32_t expected = 1;
-      for (int32_t p : table) {
-        if (int64_t{p} * p > c) break;
-        if (c % p == 0) {
-          expected = 0;
-          break;
-        }
-      }
-      ASSERT_EQ(CheckPrime2(c, table.data(), static_cast<int32_t>(known)), expected)
+      const auto count = static_cast<int32_t>(known);
+      ASSERT_EQ(CheckPrime2(c, table.data(), count),
+                reference::CachedCheckPrime2(c, table.data(), count))
           << c << " known " << known;
     }
   }
   const int32_t all = static_cast<int32_t>(primes.size());
   for (int32_t c : {INT32_MAX, INT32_MAX - 1, 2147395600, 2147483629, 46337 * 46337})
-    EXPECT_EQ(CheckPrime2(c, primes.data(), all), PlainCheck(c)) << c;
+    EXPECT_EQ(CheckPrime2(c, primes.data(), all), reference::CachedCheckPrime(c)) << c;
 }
 
 TEST(CachedFindPrime, FillsTheFirstPrimesAndNothingElse) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/primes_reference.h"
+#include "reference/primes.h"
 #include "tests/run.h"
 
 namespace {
@@ -20,7 +20,7 @@ using testing_support::WriteFile;
 
 // The lines of the first n primes, as the file holds them.
 std::string PrimeLines(int n) {
-  static const std::vector<int32_t> primes = testing_support::PrimesBelow(200000);
+  static const std::vector<int32_t> primes = reference::PrimesBelow(200000);
   std::string lines;
   for (int i = 0; i < n; ++i) lines += std::to_string(primes[static_cast<std::size_t>(i)]) + "\n";
   return lines;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "primes/kernels.h"
-#include "tests/primes_reference.h"
+#include "reference/primes.h"
 
 namespace {
 
-using testing_support::IntegerRoot;
-using testing_support::PrimesBelow;
+using reference::IntegerRoot;
+using reference::PrimesBelow;
 
 constexpr int32_t kTwo24 = 1 << 24;
 

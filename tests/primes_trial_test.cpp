@@ -5,21 +5,14 @@
 #include <vector>
 
 #include "primes/findprime.h"
-#include "tests/primes_reference.h"
+#include "primes/trial.h"
+#include "reference/primes.h"
 #include "tests/run.h"
-
-int32_t CheckPrime(int32_t candidate);
 
 namespace {
 
-using testing_support::FindInGuardedTable;
-using testing_support::PrimesBelow;
-
-int32_t PlainCheck(int32_t c) {
-  for (int32_t d = 2; d < c; ++d)
-    if (c % d == 0) return 0;
-  return 1;
-}
+using reference::FindInGuardedTable;
+using reference::PrimesBelow;
 
 TEST(TrialCheckPrime, KnownPrimesAndComposites) {
   for (int32_t p : {2, 3, 5, 7, 11, 13, 97}) EXPECT_EQ(CheckPrime(p), 1) << p;
@@ -34,7 +27,7 @@ TEST(TrialCheckPrime, AgreesWithTheRemainderLoop) {
   for (int32_t c = 2; c < 3000; ++c) candidates.push_back(c);
   for (int32_t c = (1 << 24) - 80; c < (1 << 24) + 20; ++c) candidates.push_back(c);
   for (int32_t c : {16769023, 16785407, 4093 * 4093, 4099 * 4099}) candidates.push_back(c);
-  for (int32_t c : candidates) ASSERT_EQ(CheckPrime(c), PlainCheck(c)) << c;
+  for (int32_t c : candidates) ASSERT_EQ(CheckPrime(c), reference::TrialCheckPrime(c)) << c;
 }
 
 TEST(TrialCheckPrime, TheLargestIntegerIsPrime) {

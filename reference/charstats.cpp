@@ -1,4 +1,6 @@
-#include "charstats/tally.h"
+#include "reference/charstats.h"
+
+namespace reference {
 
 void TallyBytesPlain(ByteCounts& counts, const unsigned char* p, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) ++counts[p[i]];
@@ -6,9 +8,11 @@ void TallyBytesPlain(ByteCounts& counts, const unsigned char* p, std::size_t n) 
 
 void TallyPairsPlain(PairCounts& counts, int& previous, const unsigned char* p, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    const int code = p[i];
+    const unsigned char code = p[i];
     if (code >= 128) continue;
-    if (previous >= 0) ++counts[static_cast<std::size_t>(previous)][static_cast<std::size_t>(code)];
+    if (previous >= 0) ++counts[static_cast<std::size_t>(previous)][code];
     previous = code;
   }
 }
+
+}  // namespace reference

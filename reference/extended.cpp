@@ -1,56 +1,46 @@
-// What the software extended type is held to: values shown by their bits, and, where long
-// double is the x87 format, the moves between the two types' memory layouts.
-#pragma once
+#include "reference/extended.h"
 
 #include <bit>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "sinetable/extended.h"
+namespace reference {
 
-namespace testing_support {
-
-// Each value as its bits, so that two results compare equal exactly when they are the same.
-inline std::string Show(SoftExtended x) {
+std::string Show(SoftExtended x) {
   char text[32];
   std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent,
                 static_cast<unsigned long long>(x.significand));
   return text;
 }
 
-inline std::string Show(float x) {
+std::string Show(float x) {
   char text[48];
   std::snprintf(text, sizeof text, "%a (%08x)", static_cast<double>(x), std::bit_cast<uint32_t>(x));
   return text;
 }
 
-inline std::string Show(double x) {
+std::string Show(double x) {
   char text[64];
   std::snprintf(text, sizeof text, "%a (%016llx)", x,
                 static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
   return text;
 }
 
-// A float of those bits, made quiet if it is a signalling not-a-number. No read and no
-// operation of the table makes a signalling one, and what the x87 unit makes of one depends on
-// whether the compiler loads it before the operation or hands it to the operation directly.
-inline float QuietFloat(uint32_t bits) {
+float QuietFloat(uint32_t bits) {
   const bool nan = (bits & 0x7f800000) == 0x7f800000 && (bits & 0x7fffff) != 0;
   return std::bit_cast<float>(nan ? bits | 0x400000 : bits);
 }
 
 #if SINETABLE_X87_LONG_DOUBLE
 
-inline long double Long(SoftExtended x) {
+long double Long(SoftExtended x) {
   long double value = 0;
   std::memcpy(&value, &x.significand, 8);
   std::memcpy(reinterpret_cast<char*>(&value) + 8, &x.sign_exponent, 2);
   return value;
 }
 
-inline SoftExtended Soft(long double value) {
+SoftExtended Soft(long double value) {
   SoftExtended x;
   std::memcpy(&x.significand, &value, 8);
   std::memcpy(&x.sign_exponent, reinterpret_cast<const char*>(&value) + 8, 2);
@@ -59,4 +49,4 @@ inline SoftExtended Soft(long double value) {
 
 #endif
 
-}  // namespace testing_support
+}  // namespace reference
