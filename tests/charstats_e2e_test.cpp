@@ -292,16 +292,6 @@ TEST_P(BothPrograms, ReportAFailedWriteOfTheReport) {
   EXPECT_EQ(r.err, Prog() + ": cannot write '/dev/full': No space left on device\n");
 }
 
-TEST_P(BothPrograms, ReportAFailedWriteOfStandardOutput) {
-  WriteFile(dir.File("in"), "abc");
-  RunOptions options;
-  options.stdout_path = "/dev/full";
-  const RunResult r = Run("in out\n", options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, Prog() + ": write error: No space left on device\n");
-  EXPECT_FALSE(FileExists(dir.File("out")));
-}
-
 // More than 2^31 zero bytes and then one letter: every count past what 32 bits hold comes out
 // whole. The file is sparse, so it costs no disk.
 TEST_P(BothPrograms, CountPastTwoToTheThirtyOne) {

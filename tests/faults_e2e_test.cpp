@@ -1,5 +1,6 @@
 // Every program under the faults a hostile but realistic caller can arrange: a standard stream
-// closed before the start, a small stack, and too little memory at every point of a run.
+// closed before the start, standard output on a full disk, a small stack, and too little memory
+// at every point of a run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -110,6 +111,20 @@ TEST_P(EveryProgram, FailsOnAClosedStandardStreamAsOnABadDescriptor) {
   EXPECT_EQ(err.status, 0);
   EXPECT_EQ(err.out, normal.out);
   EXPECT_EQ(Files(), files);
+}
+
+// Standard output on a full disk: the write that reaches it fails, and the run ends with the
+// one-line message and status 1. No file is made: a program that writes one asks for its name
+// first, and every prompt is flushed before its answer is read.
+TEST_P(EveryProgram, ReportsAFullDiskUnderStandardOutput) {
+  Prepare();
+  const auto before = Files();
+  RunOptions full;
+  full.stdout_path = "/dev/full";
+  const RunResult r = Run(full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Prog() + ": write error: No space left on device\n");
+  EXPECT_EQ(Files(), before);
 }
 
 // A small stack is enough, for a run that goes well and for one that fails: no frame of either

@@ -165,15 +165,6 @@ TEST(Funcvalue, ReportsAClosedStandardInput) {
   EXPECT_EQ(r.err, "funcvalue: cannot read the number: Bad file descriptor\n");
 }
 
-TEST(Funcvalue, ReportsAFailedWriteOfStandardOutput) {
-  RunOptions options;
-  options.stdout_path = "/dev/full";
-  const RunResult r = RunFuncvalue("2\n", options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "funcvalue: write error: No space left on device\n");
-}
-
 // ---- cosinelist ----
 
 const std::string kAsk = "How many numbers?\t";
@@ -361,19 +352,6 @@ TEST_F(Cosinelist, FailsAtTheFirstNumberWhenTheFileCannotBeRead) {
   EXPECT_EQ(directory.status, 1);
   EXPECT_EQ(directory.out, kAsk + kHeader);
   EXPECT_EQ(directory.err, "cosinelist: cannot read number 1 from 'input': Is a directory\n");
-}
-
-TEST_F(Cosinelist, ReportsAFailedWriteOfStandardOutput) {
-  WriteInput(kFourNumbers);
-  RunOptions options;
-  options.stdout_path = "/dev/full";
-  for (const char* answer : {"4\n", "0\n"}) {
-    SCOPED_TRACE(answer);
-    const RunResult r = Run(answer, options);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "cosinelist: write error: No space left on device\n");
-  }
 }
 
 }  // namespace

@@ -20,24 +20,13 @@ TEST(Greeting, WritesItsLineThreeTimesWhateverStandardInputHolds) {
   closed.close_stdin = true;
   RunOptions fed;
   fed.input = "some answer\n42\n";
-  const std::string line = "hello\tworld\n";
   for (const RunOptions& options : {empty, closed, fed}) {
     SCOPED_TRACE(options.close_stdin ? "closed" : "input '" + options.input + "'");
     const RunResult r = RunProgram(ProgramPath("greeting"), options);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, line + line + line);
-    EXPECT_EQ(r.out.size(), 36u);
+    EXPECT_EQ(r.out, "hello\tworld\nhello\tworld\nhello\tworld\n");
   }
-}
-
-TEST(Greeting, ReportsAFailedWriteOfStandardOutput) {
-  RunOptions options;
-  options.stdout_path = "/dev/full";
-  const RunResult r = RunProgram(ProgramPath("greeting"), options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "greeting: write error: No space left on device\n");
 }
 
 }  // namespace

@@ -181,15 +181,6 @@ TEST_P(PrimesProgram, ReportsAFailedWriteOfTheFile) {
   EXPECT_EQ(r.err, Prog() + ": cannot write '/dev/full': No space left on device\n");
 }
 
-TEST_P(PrimesProgram, ReportsAFailedWriteOfStandardOutput) {
-  RunOptions options;
-  options.stdout_path = "/dev/full";
-  const RunResult r = RunIn("5 primes.txt\n", options);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, Prog() + ": write error: No space left on device\n");
-  EXPECT_FALSE(FileExists(dir.File("primes.txt")));
-}
-
 INSTANTIATE_TEST_SUITE_P(BothSearches, PrimesProgram,
                          testing::Values("primes-cached", "primes-trial"),
                          [](const testing::TestParamInfo<const char*>& param) {

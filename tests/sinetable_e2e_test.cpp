@@ -332,20 +332,15 @@ TEST(Sinetable, RefusesATableWithoutACountOfRows) {
   }
 }
 
-TEST(Sinetable, ReportsAFailedWriteOfStandardOutput) {
-  RunOptions full;
-  full.stdout_path = "/dev/full";
-  const RunResult r = RunSinetable("0 1 0.25\n", full);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "sinetable: write error: No space left on device\n");
-
-  // A reader that goes away: the table is far larger than a pipe holds.
+// A reader that goes away where SIGPIPE is ignored: the table is far larger than a pipe holds,
+// and the write that finds no reader is reported like any other.
+TEST(Sinetable, ReportsAReaderThatGoesAwayWhereSigpipeIsIgnored) {
   RunOptions gone;
   gone.close_stdout_early = true;
   gone.ignore_sigpipe = true;
-  const RunResult p = RunSinetable("0 100 0.001\n", gone);
-  EXPECT_EQ(p.status, 1);
-  EXPECT_EQ(p.err, "sinetable: write error: Broken pipe\n");
+  const RunResult r = RunSinetable("0 100 0.001\n", gone);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "sinetable: write error: Broken pipe\n");
 }
 
 // With SIGPIPE as it normally is, a reader that goes away ends the program by the signal, as it
