@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz.h"
 #include "primes/kernels.h"
+#include "reference/primes.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int i = 0; i < 8; ++i) group[i] = 2 + (entries[i] - 2) % (kRemainderEntry - 1);
   auto c = static_cast<int32_t>(in.TakeBetween(0, INT32_MAX));
   if (mode & 2) c = NearMultiple(in, group[in.TakeBetween(0, 7)], 0, INT32_MAX);
-  uint32_t hits = 0;
-  for (int i = 0; i < 8; ++i)
-    if (c % group[i] == 0) hits |= 1u << i;
+  const uint32_t hits = reference::DividingEntries(c, group);
   const uint32_t ours = RemainderGroupHits(c, group);
   if (ours != hits)
     Differ("RemainderGroupHits of %d against %s: %02x; the remainder loop %02x", c,

@@ -39,6 +39,13 @@ int32_t IntegerRoot(int32_t c) {
   return static_cast<int32_t>(r);
 }
 
+uint32_t DividingEntries(int32_t c, const int32_t* entries) {
+  uint32_t hits = 0;
+  for (int32_t i = 0; i < 8; ++i)
+    if (c % entries[i] == 0) hits |= 1u << i;
+  return hits;
+}
+
 int32_t TrialCheckPrime(int32_t candidate) {
   for (int32_t d = 2; d < candidate; ++d)
     if (candidate % d == 0) return 0;

@@ -190,13 +190,6 @@ TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
   }
 }
 
-uint32_t PlainHits(int32_t c, const int32_t* entries) {
-  uint32_t hits = 0;
-  for (int32_t i = 0; i < 8; ++i)
-    if (c % entries[i] == 0) hits |= 1u << i;
-  return hits;
-}
-
 // Every entry a walk can meet, against its last multiples below 2^31, where the quotient in
 // single precision is least precise, and its first multiple from kSingleExact on; then the
 // largest entries the group takes.
@@ -210,7 +203,8 @@ TEST(RemainderGroupHits, FindsEveryEntryThatDividesUpToTheLargestInteger) {
     for (int32_t i = 0; i < 8; ++i) entries[static_cast<std::size_t>(i)] = e + i;
     const int32_t last = INT32_MAX / e * e;
     for (int32_t c : {last, last - e, last - 1, INT32_MAX, (kSingleExact + e - 1) / e * e, 0, e})
-      ASSERT_EQ(RemainderGroupHits(c, entries.data()), PlainHits(c, entries.data()))
+      ASSERT_EQ(RemainderGroupHits(c, entries.data()),
+                reference::DividingEntries(c, entries.data()))
           << c << " entries from " << e;
   }
 }
@@ -226,7 +220,8 @@ TEST(RemainderGroupHits, AgreesWithTheRemainderLoopOnRandomMultiples) {
     const int32_t k = std::uniform_int_distribution<int32_t>(0, INT32_MAX / e)(rng);
     const int32_t c = k * e - (n / 8 % 2);
     if (c < 0) continue;
-    ASSERT_EQ(RemainderGroupHits(c, entries.data()), PlainHits(c, entries.data())) << c;
+    ASSERT_EQ(RemainderGroupHits(c, entries.data()), reference::DividingEntries(c, entries.data()))
+        << c;
   }
 }
 
