@@ -83,16 +83,54 @@ TEST_F(Charstats, CharfreqWritesALineForEachCodeThatOccurs) {
 // Every code once more than the one before it, in descending order: each line comes out in
 // its place, in the form its code calls for.
 TEST_F(Charstats, CharfreqWalksAllCodesInOrder) {
-  std::string input, report;
+  std::string input;
   for (int code = 255; code >= 0; --code)
     input.append(static_cast<std::size_t>(code) + 1, static_cast<char>(code));
-  for (int code = 0; code < 256; ++code) {
-    const bool printable = code >= 32 && code <= 254;
-    report += std::to_string(code) + "\t" +
-              (printable ? std::string(1, static_cast<char>(code)) : "") + "\t" +
-              std::to_string(code + 1) + "\n";
-  }
-  EXPECT_EQ(Report("charfreq", input), report);
+  EXPECT_EQ(Report("charfreq", input),
+            "0\t\t1\n1\t\t2\n2\t\t3\n3\t\t4\n4\t\t5\n5\t\t6\n6\t\t7\n7\t\t8\n8\t\t9\n9\t\t10\n"
+            "10\t\t11\n11\t\t12\n12\t\t13\n13\t\t14\n14\t\t15\n15\t\t16\n16\t\t17\n17\t\t18\n"
+            "18\t\t19\n19\t\t20\n20\t\t21\n21\t\t22\n22\t\t23\n23\t\t24\n24\t\t25\n25\t\t26\n"
+            "26\t\t27\n27\t\t28\n28\t\t29\n29\t\t30\n30\t\t31\n31\t\t32\n32\t \t33\n33\t!\t34\n"
+            "34\t\"\t35\n35\t#\t36\n36\t$\t37\n37\t%\t38\n38\t&\t39\n39\t'\t40\n40\t(\t41\n"
+            "41\t)\t42\n42\t*\t43\n43\t+\t44\n44\t,\t45\n45\t-\t46\n46\t.\t47\n47\t/\t48\n"
+            "48\t0\t49\n49\t1\t50\n50\t2\t51\n51\t3\t52\n52\t4\t53\n53\t5\t54\n54\t6\t55\n"
+            "55\t7\t56\n56\t8\t57\n57\t9\t58\n58\t:\t59\n59\t;\t60\n60\t<\t61\n61\t=\t62\n"
+            "62\t>\t63\n63\t?\t64\n64\t@\t65\n65\tA\t66\n66\tB\t67\n67\tC\t68\n68\tD\t69\n"
+            "69\tE\t70\n70\tF\t71\n71\tG\t72\n72\tH\t73\n73\tI\t74\n74\tJ\t75\n75\tK\t76\n"
+            "76\tL\t77\n77\tM\t78\n78\tN\t79\n79\tO\t80\n80\tP\t81\n81\tQ\t82\n82\tR\t83\n"
+            "83\tS\t84\n84\tT\t85\n85\tU\t86\n86\tV\t87\n87\tW\t88\n88\tX\t89\n89\tY\t90\n"
+            "90\tZ\t91\n91\t[\t92\n92\t\\\t93\n93\t]\t94\n94\t^\t95\n95\t_\t96\n96\t`\t97\n"
+            "97\ta\t98\n98\tb\t99\n99\tc\t100\n100\td\t101\n101\te\t102\n102\tf\t103\n103\tg\t104\n"
+            "104\th\t105\n105\ti\t106\n106\tj\t107\n107\tk\t108\n108\tl\t109\n109\tm\t110\n"
+            "110\tn\t111\n111\to\t112\n112\tp\t113\n113\tq\t114\n114\tr\t115\n115\ts\t116\n"
+            "116\tt\t117\n117\tu\t118\n118\tv\t119\n119\tw\t120\n120\tx\t121\n121\ty\t122\n"
+            "122\tz\t123\n123\t{\t124\n124\t|\t125\n125\t}\t126\n126\t~\t127\n127\t\x7f\t128\n"
+            "128\t\x80\t129\n129\t\x81\t130\n130\t\x82\t131\n131\t\x83\t132\n132\t\x84\t133\n"
+            "133\t\x85\t134\n134\t\x86\t135\n135\t\x87\t136\n136\t\x88\t137\n137\t\x89\t138\n"
+            "138\t\x8a\t139\n139\t\x8b\t140\n140\t\x8c\t141\n141\t\x8d\t142\n142\t\x8e\t143\n"
+            "143\t\x8f\t144\n144\t\x90\t145\n145\t\x91\t146\n146\t\x92\t147\n147\t\x93\t148\n"
+            "148\t\x94\t149\n149\t\x95\t150\n150\t\x96\t151\n151\t\x97\t152\n152\t\x98\t153\n"
+            "153\t\x99\t154\n154\t\x9a\t155\n155\t\x9b\t156\n156\t\x9c\t157\n157\t\x9d\t158\n"
+            "158\t\x9e\t159\n159\t\x9f\t160\n160\t\xa0\t161\n161\t\xa1\t162\n162\t\xa2\t163\n"
+            "163\t\xa3\t164\n164\t\xa4\t165\n165\t\xa5\t166\n166\t\xa6\t167\n167\t\xa7\t168\n"
+            "168\t\xa8\t169\n169\t\xa9\t170\n170\t\xaa\t171\n171\t\xab\t172\n172\t\xac\t173\n"
+            "173\t\xad\t174\n174\t\xae\t175\n175\t\xaf\t176\n176\t\xb0\t177\n177\t\xb1\t178\n"
+            "178\t\xb2\t179\n179\t\xb3\t180\n180\t\xb4\t181\n181\t\xb5\t182\n182\t\xb6\t183\n"
+            "183\t\xb7\t184\n184\t\xb8\t185\n185\t\xb9\t186\n186\t\xba\t187\n187\t\xbb\t188\n"
+            "188\t\xbc\t189\n189\t\xbd\t190\n190\t\xbe\t191\n191\t\xbf\t192\n192\t\xc0\t193\n"
+            "193\t\xc1\t194\n194\t\xc2\t195\n195\t\xc3\t196\n196\t\xc4\t197\n197\t\xc5\t198\n"
+            "198\t\xc6\t199\n199\t\xc7\t200\n200\t\xc8\t201\n201\t\xc9\t202\n202\t\xca\t203\n"
+            "203\t\xcb\t204\n204\t\xcc\t205\n205\t\xcd\t206\n206\t\xce\t207\n207\t\xcf\t208\n"
+            "208\t\xd0\t209\n209\t\xd1\t210\n210\t\xd2\t211\n211\t\xd3\t212\n212\t\xd4\t213\n"
+            "213\t\xd5\t214\n214\t\xd6\t215\n215\t\xd7\t216\n216\t\xd8\t217\n217\t\xd9\t218\n"
+            "218\t\xda\t219\n219\t\xdb\t220\n220\t\xdc\t221\n221\t\xdd\t222\n222\t\xde\t223\n"
+            "223\t\xdf\t224\n224\t\xe0\t225\n225\t\xe1\t226\n226\t\xe2\t227\n227\t\xe3\t228\n"
+            "228\t\xe4\t229\n229\t\xe5\t230\n230\t\xe6\t231\n231\t\xe7\t232\n232\t\xe8\t233\n"
+            "233\t\xe9\t234\n234\t\xea\t235\n235\t\xeb\t236\n236\t\xec\t237\n237\t\xed\t238\n"
+            "238\t\xee\t239\n239\t\xef\t240\n240\t\xf0\t241\n241\t\xf1\t242\n242\t\xf2\t243\n"
+            "243\t\xf3\t244\n244\t\xf4\t245\n245\t\xf5\t246\n246\t\xf6\t247\n247\t\xf7\t248\n"
+            "248\t\xf8\t249\n249\t\xf9\t250\n250\t\xfa\t251\n251\t\xfb\t252\n252\t\xfc\t253\n"
+            "253\t\xfd\t254\n254\t\xfe\t255\n255\t\t256\n");
 }
 
 TEST_F(Charstats, PairfreqWritesTheDistinctPairsAndALineForEach) {

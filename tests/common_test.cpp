@@ -386,13 +386,21 @@ TEST(QuoteName, EscapesEveryByteThatDoesNotPrintAsItself) {
   EXPECT_EQ(cut.substr(cut.size() - 7), "\\001...");
 }
 
-TEST(PrintableCode, CoversThirtyTwoToTwoFiftyFour) {
-  EXPECT_FALSE(IsPrintableCode(0));
-  EXPECT_FALSE(IsPrintableCode(31));
-  EXPECT_TRUE(IsPrintableCode(32));
-  EXPECT_TRUE(IsPrintableCode(127));
-  EXPECT_TRUE(IsPrintableCode(254));
-  EXPECT_FALSE(IsPrintableCode(255));
+// Every code, 32 to a line: 'c' where a report writes the character itself, '.' where it
+// leaves the field empty.
+TEST(PrintableCode, IsEveryCodeFromThirtyTwoToTwoFiftyFour) {
+  const char* const kShown[8] = {
+      "................................",  // 0 to 31
+      "cccccccccccccccccccccccccccccccc",  // 32 to 63
+      "cccccccccccccccccccccccccccccccc",  // 64 to 95
+      "cccccccccccccccccccccccccccccccc",  // 96 to 127
+      "cccccccccccccccccccccccccccccccc",  // 128 to 159
+      "cccccccccccccccccccccccccccccccc",  // 160 to 191
+      "cccccccccccccccccccccccccccccccc",  // 192 to 223
+      "ccccccccccccccccccccccccccccccc.",  // 224 to 255
+  };
+  for (int code = 0; code < 256; ++code)
+    EXPECT_EQ(IsPrintableCode(code), kShown[code / 32][code % 32] == 'c') << code;
 }
 
 TEST(CheckedOutputDeathTest, AFullDiskIsReported) {

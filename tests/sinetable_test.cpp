@@ -39,18 +39,6 @@ std::string Formatted(const Row& row) {
   return std::string(buf, FormatRow(buf, row));
 }
 
-// The rows as a formatted print per row would write them, from the same row functions.
-std::string PrintfTable(float min, float max, float step, int32_t k) {
-  std::string table;
-  float x = 0;
-  for (int32_t i = 0; i <= k; ++i) {
-    x = RegularX(i, min, step);
-    table += PrintfRow(ComputeRow(i, x));
-  }
-  if (k >= 0 && x != max) table += PrintfRow(ComputeRow(k + 1, max));
-  return table;
-}
-
 // What WriteRows writes, caught in memory.
 std::string Written(float min, float max, float step, int32_t k) {
   char* data = nullptr;
@@ -61,13 +49,6 @@ std::string Written(float min, float max, float step, int32_t k) {
   std::string written(data, size);
   std::free(data);
   return written;
-}
-
-// The series as it is defined: extended precision throughout, a division by -6, one rounding;
-// in the software extended type, which long double builds check msin against.
-float Series(float x) {
-  const SoftExtended w = SoftWiden(x);
-  return RoundToFloat(w * w * w / SoftWiden(int32_t{-6}) + w);
 }
 
 // i * step + min as single-precision arithmetic gives it, rounded after the product and again
@@ -106,16 +87,28 @@ TEST(Msin, IsOdd) {
 // Arguments for which the same series in double or in single precision rounds to another
 // float, so that only the extended arithmetic gives what msin must give.
 TEST(Msin, KeepsExtendedPrecisionUntilTheOneRounding) {
-  const float in_double[] = {0x1.7dp+28f, 0x1.89p+28f, 0x1.d1p+28f, 0x1.7dp+29f, -0x1.89p+29f};
-  for (const float x : in_double) {
-    const double d = x;
-    EXPECT_EQ(msin(x), Series(x)) << x;
-    EXPECT_NE(msin(x), static_cast<float>(d * d * d / -6.0 + d)) << x;
+  struct Case {
+    float x, expected;
+  };
+  const Case in_double[] = {
+      {0x1.7dp+28f, -0x1.194d76p+83f}, {0x1.89p+28f, -0x1.34ba72p+83f},
+      {0x1.d1p+28f, -0x1.ff657ap+83f}, {0x1.7dp+29f, -0x1.194d76p+86f},
+      {-0x1.89p+29f, 0x1.34ba72p+86f},
+  };
+  for (const Case& c : in_double) {
+    const double d = c.x;
+    EXPECT_EQ(msin(c.x), c.expected) << c.x;
+    EXPECT_NE(static_cast<float>(d * d * d / -6.0 + d), c.expected) << c.x;
   }
-  const float in_single[] = {0x1.fd1e04p+1f, 0x1.baf05p+1f, -0x1.ffe204p+1f, -0x1.7cccf2p+1f};
-  for (const float x : in_single) {
-    EXPECT_EQ(msin(x), Series(x)) << x;
-    EXPECT_NE(msin(x), x * x * x / -6.0f + x) << x;
+  const Case in_single[] = {
+      {0x1.fd1e04p+1f, -0x1.a0a45p+2f},
+      {0x1.baf05p+1f, -0x1.b91396p+1f},
+      {-0x1.ffe204p+1f, 0x1.aa41cp+2f},
+      {-0x1.7cccf2p+1f, 0x1.69d7dep+0f},
+  };
+  for (const Case& c : in_single) {
+    EXPECT_EQ(msin(c.x), c.expected) << c.x;
+    EXPECT_NE(c.x * c.x * c.x / -6.0f + c.x, c.expected) << c.x;
   }
   // The row shows it: in double the series would print -10627312223130643935002624.000000.
   EXPECT_EQ(Formatted(ComputeRow(0, 0x1.7dp+28f)),
@@ -357,19 +350,43 @@ TEST(WriteRows, WritesTheRowsAndTheClosingRow) {
             PrintfRow(ComputeRow(0, nan_x)) + "1\t1.000000\t0.841471\t0.833333\t0.008138\n");
 }
 
-TEST(WriteRows, AgreesWithAFormattedPrintPerRowOverManyBlocks) {
+// Tables of many blocks: every row before the last regular one is what the row template gives
+// for its index and argument, and each table ends as written out below, with the closing row
+// for max where the last regular x is not max, and without it where it is.
+TEST(WriteRows, WritesEveryRowOverManyBlocks) {
   struct Case {
     float min, max, step;
+    int32_t k;
+    const char* end;  // regular row k, then the closing row if there is one
   } cases[] = {
-      {0, 100, 0.01f},   {-50, 50, 0.007f},   {100, -100, -0.013f},   {0, 1, 0.25f},
-      {1e6f, 1e7f, 900}, {0, 3.14159f, 0.5f}, {-1e-3f, 1e-3f, 1e-7f},
+      {0, 100, 0.01f, 10000, "10000\t100.000000\t-0.506366\t-166566.671875\t166566.165509\n"},
+      {-50, 50, 0.007f, 14285,
+       "14285\t49.995003\t-0.267194\t-20777.091797\t20776.824603\n"
+       "14286\t50.000000\t-0.262375\t-20783.333984\t20783.071610\n"},
+      {100, -100, -0.013f, 15384,
+       "15384\t-99.992004\t0.513244\t166526.703125\t-166526.189881\n"
+       "15385\t-100.000000\t0.506366\t166566.671875\t-166566.165509\n"},
+      {0, 1, 0.25f, 4, "4\t1.000000\t0.841471\t0.833333\t0.008138\n"},
+      {1e6f, 1e7f, 900, 10000,
+       "10000\t10000000.000000\t0.420548\t-166666664142750875648.000000\t"
+       "166666664142750875648.000000\n"},
+      {0, 3.14159f, 0.5f, 6,
+       "6\t3.000000\t0.141120\t-1.500000\t1.641120\n"
+       "7\t3.141590\t0.000003\t-2.026110\t2.026113\n"},
+      // The last regular x prints as max but lies below it.
+      {-1e-3f, 1e-3f, 1e-7f, 20000,
+       "20000\t0.001000\t0.001000\t0.001000\t-0.000000\n"
+       "20001\t0.001000\t0.001000\t0.001000\t-0.000000\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + " " + std::to_string(c.max) + " " +
                  std::to_string(c.step));
     const LastIndex last = FindLastIndex(c.min, c.max, c.step);
     ASSERT_EQ(last.refusal, nullptr);
-    EXPECT_EQ(Written(c.min, c.max, c.step, last.k), PrintfTable(c.min, c.max, c.step, last.k));
+    ASSERT_EQ(last.k, c.k);
+    std::string rows;
+    for (int32_t i = 0; i < c.k; ++i) rows += PrintfRow(ComputeRow(i, RegularX(i, c.min, c.step)));
+    EXPECT_EQ(Written(c.min, c.max, c.step, c.k), rows + c.end);
   }
 }
 
