@@ -21,8 +21,7 @@ QuotedName QuoteName(std::string_view name);
 // reason, the text of the current errno stands in its place. The quoted name, 16 KiB, is
 // taken only on this way out, so that a caller keeps the small frame that a program started
 // with a small stack can afford.
-[[noreturn]] void DieNaming(const char* what, std::string_view name,
-                            const char* reason = nullptr);
+[[noreturn]] void DieNaming(const char* what, std::string_view name, const char* reason = nullptr);
 
 // Writes prompt as a whole line, flushed so that it is on the screen before the answer is
 // typed, then reads a file name with ReadFileName; dies with "name: cannot read WHAT: reason"
@@ -37,4 +36,3 @@ constexpr bool IsPrintableCode(int code) { return code >= 32 && code <= 254; }
 // reason" ("cannot create" for "w"). A name holding a zero byte is refused with the reason
 // "the name holds a zero byte", as the system would take only the part before it.
 std::FILE* OpenOrDie(const std::string& name, const char* mode);
-

@@ -7,8 +7,7 @@
 
 // Checked output. name is the file's name, or nullptr for standard output; it only shapes the
 // message ("name: cannot write 'name': reason", or "name: write error: reason").
-void WriteOut(std::FILE* out, const char* name, const void* data,
-              std::size_t size);
+void WriteOut(std::FILE* out, const char* name, const void* data, std::size_t size);
 void PrintOut(std::FILE* out, const char* name, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 // Pushes everything buffered to the system; used before each read so that a prompt is on the

@@ -48,4 +48,3 @@ inline constexpr std::size_t kMaxNameLength = PATH_MAX - 1;
 // open: when the word reaches PATH_MAX bytes the read stops there and is kError with errno
 // ENAMETOOLONG.
 ReadStatus ReadFileName(std::FILE* in, std::string& name);
-
