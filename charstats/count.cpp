@@ -69,12 +69,15 @@ PairWays ChoosePairWays() {
 // Whether to mark the next block, after a block of n bytes in which high bytes were 128 or
 // more and slow steps of 32 bytes held runs of them too long for the quick marking. The
 // marking counts a pair for every byte and the drop only for the characters, but the drop
-// takes a pass of its own: measured on a Zen 3 core, the two cost the same on text when
-// about one byte in ten is high, and a slow step costs what a few marked bytes save. So the marking
-// goes on while at most one byte in 16 is high and one step in 16 is slow; a block that the drop
-// took is judged by its high bytes alone.
+// takes a pass of its own. On text the two cost the same when about one byte in ten is high on
+// a Zen 3 core, and one in seven on a Zen 5; so up to one in ten the marking is never the
+// dearer where the runs are short, and the Zen 5 saves 2 to 10 percent with it between one in
+// 16 and one in ten. A slow step costs what a few marked bytes save: with one byte in 20 high,
+// the Zen 5 breaks even at about one step in eight slow. So the marking goes on while at most
+// one byte in ten is high and one step in 16 is slow; a block that the drop took is judged by
+// its high bytes alone.
 bool MarkNext(std::size_t n, std::size_t high, std::size_t slow) {
-  return high <= n / 16 && slow <= n / 32 / 16;
+  return high <= n / 10 && slow <= n / 32 / 16;
 }
 
 }  // namespace
