@@ -1,9 +1,10 @@
 // The million-row sine table (min 0, max 1000, step 0.001) as the program writes it, against
-// two plain baselines in the same run, both with the arithmetic written out anew: one
+// three baselines in the same run: two plain ones with the arithmetic written out anew, one
 // formatted print per row, and each real converted by std::to_chars into large blocks (the
-// formatting the program had before its own). The rows go to /dev/null, so that only the
-// computing and the formatting are measured. Then whole runs of sinetable against a plain
-// port with a printf per row.
+// formatting the program had before its own); and the very rows of the program, written by
+// the same loop through the row formatter that branched on the sign and the rounding. The rows
+// go to /dev/null, so that only the computing and the formatting are measured. Then whole runs
+// of sinetable against a plain port with a printf per row.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "bench/compare.h"
+#include "bench/fixed6_branchy.h"
 #include "bench/program.h"
 #include "sinetable/table.h"
 
@@ -72,6 +74,26 @@ void ToCharsRows(std::FILE* out) {
   std::fwrite(block, 1, used, out);
 }
 
+// WriteRows with the former row formatter: the same rows, blocks and writes.
+void BranchyRows(std::FILE* out) {
+  static char block[1 << 16];
+  std::size_t used = 0;
+  const auto put = [&](const Row& row) {
+    if (sizeof block - used < kMaxRowLength) {
+      std::fwrite(block, 1, used, out);
+      used = 0;
+    }
+    used = static_cast<std::size_t>(BranchyFormatRow(block + used, row) - block);
+  };
+  float x = 0;
+  for (int32_t i = 0; i <= kLastIndex; ++i) {
+    x = RegularX(i, kMin, kStep);
+    put(ComputeRow(i, x));
+  }
+  if (x != kMax) put(ComputeRow(kLastIndex + 1, kMax));
+  std::fwrite(block, 1, used, out);
+}
+
 void TableRows(std::FILE* out) {
   const LastIndex last = FindLastIndex(kMin, kMax, kStep);
   if (last.refusal || last.k != kLastIndex)
@@ -104,6 +126,12 @@ BENCHMARK(Rows<ToCharsRows>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Rows<TableRows>)
     ->Name("million_rows_vs_to_chars/WriteRows")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<BranchyRows>)
+    ->Name("million_rows_vs_branchy/baseline")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<TableRows>)
+    ->Name("million_rows_vs_branchy/WriteRows")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Whole<PlainSinetable>)
     ->Name("sinetable_program/baseline")

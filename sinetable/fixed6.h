@@ -1,13 +1,23 @@
-// Reals in fixed notation with six decimals, the way "%.6f" writes a double.
+// Reals in fixed notation with six decimals, the way "%.6f" writes a double, and Integers the
+// way "%d" writes them: the fields of the sine table's rows.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The longest text "%.6f" gives for a double: a sign, 309 digits, the point and six decimals.
 inline constexpr std::size_t kMaxFixed6Length = 317;
 
 // Write value as "%.6f" writes it, to p with room for kMaxFixed6Length characters, and return
-// the end of what they wrote. FormatFixed6 is the fast one; FormatFixed6Plain, the plain twin
-// it is tested against and hands what it cannot do to, is std::to_chars.
+// the end of the text; the bytes of the room past it may change. FormatFixed6 is the fast one;
+// FormatFixed6Plain, the plain twin it is tested against and hands what it cannot do to, is
+// std::to_chars.
 char* FormatFixed6(char* p, double value);
 char* FormatFixed6Plain(char* p, double value);
+
+// The room FormatInteger needs: one character more than its longest text, "-2147483648".
+inline constexpr std::size_t kIntegerRoom = 12;
+
+// Write value as "%d" writes it, to p with room for kIntegerRoom characters, and return the end
+// of the text; the bytes of the room past it may change.
+char* FormatInteger(char* p, int32_t value);

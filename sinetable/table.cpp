@@ -1,6 +1,5 @@
 #include "sinetable/table.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "common/output.h"
@@ -55,7 +54,7 @@ LastIndex FindLastIndex(float min, float max, float step) {
 }
 
 char* FormatRow(char* p, const Row& row) {
-  p = std::to_chars(p, p + 11, row.i).ptr;
+  p = FormatInteger(p, row.i);
   p = PutReal(p, static_cast<double>(row.x));
   p = PutReal(p, row.csin);
   p = PutReal(p, static_cast<double>(row.msin));

@@ -149,6 +149,20 @@ TEST_P(Fixed6, AgreesWithPrintfNextToEveryKindOfRoundingBoundary) {
   ExpectPrintf(values);
 }
 
+// Around every power of ten up to 10^10, where the whole part gains a digit, and its groups of
+// three a group: the power itself, the doubles next to it, and values that round up to it.
+TEST_P(Fixed6, AgreesWithPrintfAtEveryLengthOfTheWholePart) {
+  std::vector<double> values;
+  for (double power = 1; power <= 1e10; power *= 10) {
+    for (const double v : {power, std::nextafter(power, 0.0), std::nextafter(power, kInf),
+                           power - 0.5, power + 0.5, power - 0.0000004, power - 0.0000006}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  ExpectPrintf(values);
+}
+
 // The values the table prints: x, the library sine, the series and their difference on every
 // row of a few tables, the million-row one among them.
 TEST_P(Fixed6, AgreesWithPrintfOnTheValuesOfRealTables) {
@@ -167,6 +181,28 @@ TEST_P(Fixed6, AgreesWithPrintfOnTheValuesOfRealTables) {
                                    static_cast<double>(row.msin), row.error});
     }
     ExpectPrintf(values);
+  }
+}
+
+// The index of a row: every count of digits, and of groups of three, with both signs, next to
+// every power of ten and at both ends of the range, then random numbers of every length.
+TEST(FormatInteger, AgreesWithPrintf) {
+  std::vector<int32_t> values = {0, INT32_MIN, INT32_MIN + 1, INT32_MAX};
+  for (int64_t power = 1; power <= INT32_MAX; power *= 10) {
+    for (const int64_t v : {power - 1, power, power + 1}) {
+      values.push_back(static_cast<int32_t>(v));
+      values.push_back(static_cast<int32_t>(-v));
+    }
+  }
+  std::mt19937 rng(3);
+  for (int n = 0; n < 1000000; ++n) values.push_back(static_cast<int32_t>(rng()) >> (rng() % 32));
+  for (const int32_t v : values) {
+    char expected[16];
+    const int length = std::snprintf(expected, sizeof expected, "%d", v);
+    // Exactly the room it may use, so that the address sanitizer sees a byte more.
+    char text[kIntegerRoom];
+    ASSERT_EQ(std::string(text, FormatInteger(text, v)),
+              std::string(expected, static_cast<std::size_t>(length)));
   }
 }
 
