@@ -37,6 +37,17 @@ void PrintOut(std::FILE* out, const char* name, const char* fmt, ...) {
   if (r < 0) DieWriting(name, errno, true);
 }
 
+OutputBlock StartBlock(std::FILE* out, const char* name) {
+  // Static, not on the stack: see OutputBlock in the header.
+  static char block[1 << 16];
+  return {out, name, block, block, block + sizeof block};
+}
+
+void WriteBlock(OutputBlock& block) {
+  WriteOut(block.out, block.name, block.start, static_cast<std::size_t>(block.next - block.start));
+  block.next = block.start;
+}
+
 void FlushOut(std::FILE* out, const char* name) {
   errno = 0;
   if (std::fflush(out) != 0 || std::ferror(out)) DieWriting(name, errno, true);
