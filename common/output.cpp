@@ -11,10 +11,10 @@ namespace {
 // Apart from DieWriting, so that the quoted name is taken only when there is a name.
 [[noreturn]] __attribute__((noinline, cold)) void DieWritingNamed(const char* name, int err,
                                                                   bool stdout_open) {
-  const QuotedName quoted = QuoteName(name);
+  const char* const quoted = QuoteName(name);
   // Without a reason from the system the message ends at the name.
-  if (err != 0) DieWithError(stdout_open, err, "cannot write '%s':", quoted.text);
-  DieWithError(stdout_open, err, "cannot write '%s'", quoted.text);
+  if (err != 0) DieWithError(stdout_open, err, "cannot write '%s':", quoted);
+  DieWithError(stdout_open, err, "cannot write '%s'", quoted);
 }
 
 [[noreturn]] void DieWriting(const char* name, int err, bool stdout_open) {

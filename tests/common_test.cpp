@@ -371,15 +371,15 @@ TEST(QuoteName, EscapesEveryByteThatDoesNotPrintAsItself) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    EXPECT_STREQ(QuoteName(c.name).text, c.shown);
+    EXPECT_STREQ(QuoteName(c.name), c.shown);
   }
 
   // Even the longest name made only of bytes to escape fits; a longer one is cut.
   const std::string controls(kMaxNameLength, '\x01');
-  const std::string shown = QuoteName(controls).text;
+  const std::string shown = QuoteName(controls);
   EXPECT_EQ(shown.size(), 4 * kMaxNameLength);
   EXPECT_EQ(shown.substr(shown.size() - 8), "\\001\\001");
-  const std::string cut = QuoteName(std::string(2 * kMaxNameLength, '\x01')).text;
+  const std::string cut = QuoteName(std::string(2 * kMaxNameLength, '\x01'));
   EXPECT_EQ(cut.substr(cut.size() - 7), "\\001...");
 }
 
