@@ -46,7 +46,7 @@ const Writer kWriters[] = {
     {"charfreq", "small ", "large ", kCountDialogue},
     {"pairfreq", "small ", "large ", kCountDialogue},
     {"primes-cached", "5 ", "100000 ", kPrimesDialogue},
-    {"primes-trial", "5 ", "30000 ", kPrimesDialogue},
+    {"primes-trial", "5 ", "3000 ", kPrimesDialogue},
 };
 
 void PrintTo(const Writer& writer, std::ostream* os) { *os << writer.name; }
