@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "charstats/tally.h"
+#include "common/program.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ Block NewBlock() {
   const long page = sysconf(_SC_PAGESIZE);
   const std::size_t align = page > 0 ? static_cast<std::size_t>(page) : 4096;
   const std::size_t size = (kBlockSize + align - 1) / align * align;
-  return Block(static_cast<unsigned char*>(std::aligned_alloc(align, size)));
+  auto* const block = static_cast<unsigned char*>(std::aligned_alloc(align, size));
+  if (!block) DieOutOfMemory();
+  return Block(block);
 }
 
 // Reads the whole input block by block with fread, which takes a file, a pipe or a device
@@ -84,9 +86,8 @@ bool MarkNext(std::size_t n, std::size_t high, std::size_t slow) {
 
 int CountBytes(std::FILE* in, ByteCounts& counts) {
   counts.fill(0);
-  const std::unique_ptr<ByteTally> tally(new (std::nothrow) ByteTally());
+  const auto tally = std::make_unique<ByteTally>();
   const Block block = NewBlock();
-  if (!tally || !block) return ENOMEM;
   const int err =
       ReadAll(in, block.get(), [&](unsigned char* p, std::size_t n) { TallyBytes(*tally, p, n); });
   FlushBytes(*tally);
@@ -96,9 +97,8 @@ int CountBytes(std::FILE* in, ByteCounts& counts) {
 
 int CountPairs(std::FILE* in, PairCounts& counts) {
   counts = {};
-  const std::unique_ptr<PairTally> tally(new (std::nothrow) PairTally());
+  const auto tally = std::make_unique<PairTally>();
   const Block block = NewBlock();
-  if (!tally || !block) return ENOMEM;
   const PairWays ways = ChoosePairWays();
   bool mark = ways.mark;  // text first: it is what pairfreq is for
   const int err = ReadAll(in, block.get(), [&](unsigned char* p, std::size_t n) {

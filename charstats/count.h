@@ -15,7 +15,7 @@ using ByteCounts = std::array<uint64_t, 256>;
 using PairCounts = std::array<std::array<uint64_t, 128>, 128>;
 
 // Read in to its end and set counts from what was read. Both return 0, or the errno of a read
-// that failed, or ENOMEM when there is no memory for their tables; the counts are then those of
-// a part of the input only.
+// that failed, and the counts are then those of a part of the input only. Without memory for
+// their tables they end the program through DieOutOfMemory, as every allocation does.
 int CountBytes(std::FILE* in, ByteCounts& counts);
 int CountPairs(std::FILE* in, PairCounts& counts);

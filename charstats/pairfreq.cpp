@@ -2,17 +2,14 @@
 // each ordered pair of adjacent characters occurs in the file, leaving bytes 128 to 255 out of
 // the stream, and writes the number of distinct pairs to the report, then one line for each
 // pair that occurs: its two characters, where they are printable, and the count.
-#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <string>
 
 #include "charstats/count.h"
+#include "charstats/histogram.h"
 #include "common/names.h"
 #include "common/output.h"
-#include "common/program.h"
 
 namespace {
 
@@ -46,27 +43,6 @@ void WriteReport(std::FILE* report, const char* name, const PairCounts& counts) 
 
 }  // namespace
 
-int main() {
-  StartProgram("pairfreq");
-  const std::string input_name = AskFileName("Read the file:", "the input file name");
-  const std::string report_name = AskFileName("Output file:", "the output file name");
-
-  std::FILE* input = OpenOrDie(input_name, "r");
-  // 128 KiB: too much for the stack of a program that may run with a small one.
-  const auto counts = std::make_unique<PairCounts>();
-  if (const int err = CountPairs(input, *counts); err != 0) {
-    // Without memory for the count the input was not at fault.
-    errno = err;
-    DieNaming(err == ENOMEM ? "cannot count" : "cannot read", input_name);
-  }
-
-  // Only now is the report created or emptied: the input has been read to its end, so a
-  // report named like its input holds the counts of what the file held before.
-  std::FILE* report = OpenOrDie(report_name, "w");
-  WriteReport(report, report_name.c_str(), *counts);
-  CloseOut(report, report_name.c_str());
-  std::fclose(input);
-
-  CloseOut(stdout, nullptr);
-  return 0;
-}
+// The dialogue and the order of the run are those of RunHistogram; the count and the lines
+// of the report are this program's own.
+int main() { return RunHistogram("pairfreq", CountPairs, WriteReport); }

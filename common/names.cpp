@@ -1,10 +1,10 @@
-// File names: how messages show them, how they are asked for and opened.
-#include <cstring>
-
+// File names as messages show them.
 #include "common/names.h"
 
-#include "common/output.h"
+#include <cstring>
+
 #include "common/program.h"
+#include "common/read.h"
 
 namespace {
 
@@ -42,11 +42,12 @@ std::size_t PrintableLength(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-QuotedName QuoteName(std::string_view name) {
-  QuotedName quoted;
-  char* out = quoted.text;
+const char* QuoteName(std::string_view name) {
+  // Static, not on the stack: see QuoteName in the header.
+  static char quoted[4 * kMaxNameLength + 4];
+  char* out = quoted;
   // Room is kept for "..." and the terminating zero byte.
-  char* const end = quoted.text + sizeof quoted.text - 4;
+  char* const end = quoted + sizeof quoted - 4;
   const auto* p = reinterpret_cast<const unsigned char*>(name.data());
   for (std::size_t i = 0; i < name.size();) {
     const std::size_t length = PrintableLength(p + i, name.size() - i);
@@ -70,26 +71,8 @@ QuotedName QuoteName(std::string_view name) {
   return quoted;
 }
 
-__attribute__((noinline, cold)) void DieNaming(const char* what, std::string_view name,
-                                               const char* reason) {
-  const QuotedName quoted = QuoteName(name);
-  if (reason) Die("%s '%s': %s", what, quoted.text, reason);
-  Die("%s '%s':", what, quoted.text);
-}
-
-std::string AskFileName(const char* prompt, const char* what) {
-  PrintOut(stdout, nullptr, "%s\n", prompt);
-  FlushOut(stdout, nullptr);
-  std::string name;
-  if (const ReadStatus s = ReadFileName(stdin, name); s != ReadStatus::kOk) DieUnread(what, s);
-  return name;
-}
-
-std::FILE* OpenOrDie(const std::string& name, const char* mode) {
-  const char* const what = mode[0] == 'r' ? "cannot open" : "cannot create";
-  // The system would take only the part before the zero byte, and open another file.
-  if (name.find('\0') != std::string::npos) DieNaming(what, name, "the name holds a zero byte");
-  std::FILE* f = std::fopen(name.c_str(), mode);
-  if (!f) DieNaming(what, name);
-  return f;
+void DieNaming(const char* what, std::string_view name, const char* reason) {
+  const char* const quoted = QuoteName(name);
+  if (reason) Die("%s '%s': %s", what, quoted, reason);
+  Die("%s '%s':", what, quoted);
 }

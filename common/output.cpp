@@ -11,10 +11,10 @@ namespace {
 // Apart from DieWriting, so that the quoted name is taken only when there is a name.
 [[noreturn]] __attribute__((noinline, cold)) void DieWritingNamed(const char* name, int err,
                                                                   bool stdout_open) {
-  const QuotedName quoted = QuoteName(name);
+  const char* const quoted = QuoteName(name);
   // Without a reason from the system the message ends at the name.
-  if (err != 0) DieWithError(stdout_open, err, "cannot write '%s':", quoted.text);
-  DieWithError(stdout_open, err, "cannot write '%s'", quoted.text);
+  if (err != 0) DieWithError(stdout_open, err, "cannot write '%s':", quoted);
+  DieWithError(stdout_open, err, "cannot write '%s'", quoted);
 }
 
 [[noreturn]] void DieWriting(const char* name, int err, bool stdout_open) {
@@ -35,6 +35,17 @@ void PrintOut(std::FILE* out, const char* name, const char* fmt, ...) {
   const int r = std::vfprintf(out, fmt, args);
   va_end(args);
   if (r < 0) DieWriting(name, errno, true);
+}
+
+OutputBlock StartBlock(std::FILE* out, const char* name) {
+  // Static, not on the stack: see OutputBlock in the header.
+  static char block[1 << 16];
+  return {out, name, block, block, block + sizeof block};
+}
+
+void WriteBlock(OutputBlock& block) {
+  WriteOut(block.out, block.name, block.start, static_cast<std::size_t>(block.next - block.start));
+  block.next = block.start;
 }
 
 void FlushOut(std::FILE* out, const char* name) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -16,14 +17,40 @@ namespace {
 // StartProgram. The new-handler, which takes no argument, reports under it too.
 const char* program_name = "";
 
+// The message of a failure is made whole here and written in one call. A name quoted in full
+// takes up to 16 KiB, more than the stack of a program started with a small one can spare, and
+// the C library would format a message for the unbuffered standard error through a buffer of
+// 8 KiB on the stack. The storage can be static because a failure happens once, and then the
+// program exits. One write also keeps the line whole beside what other programs write to the
+// same terminal.
+char message[20 * 1024];
+
+// Appends what vsnprintf makes of fmt at p, as much of it as fits before limit; returns the end.
+__attribute__((format(printf, 3, 0))) char* Append(char* p, char* limit, const char* fmt,
+                                                   va_list args) {
+  const int n = std::vsnprintf(p, static_cast<std::size_t>(limit - p) + 1, fmt, args);
+  return n < 0 ? p : p + std::min(static_cast<std::ptrdiff_t>(n), limit - p);
+}
+
+__attribute__((format(printf, 3, 4))) char* Append(char* p, char* limit, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  p = Append(p, limit, fmt, args);
+  va_end(args);
+  return p;
+}
+
 __attribute__((format(printf, 3, 0))) void Report(bool flush_stdout, int err, const char* fmt,
                                                   va_list args) {
   if (flush_stdout) std::fflush(stdout);
-  std::fprintf(stderr, "%s: ", program_name);
-  std::vfprintf(stderr, fmt, args);
+  // The last byte is kept for the newline, which even a message cut short ends with.
+  char* const limit = message + sizeof message - 1;
+  char* p = Append(message, limit, "%s: ", program_name);
+  p = Append(p, limit, fmt, args);
   const std::size_t len = std::strlen(fmt);
-  if (len > 0 && fmt[len - 1] == ':') std::fprintf(stderr, " %s", std::strerror(err));
-  std::fputc('\n', stderr);
+  if (len > 0 && fmt[len - 1] == ':') p = Append(p, limit, " %s", std::strerror(err));
+  *p++ = '\n';
+  std::fwrite(message, 1, static_cast<std::size_t>(p - message), stderr);
 }
 
 }  // namespace

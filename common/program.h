@@ -24,5 +24,7 @@ const char* ProgramName();
 [[noreturn]] void DieWithError(bool flush_stdout, int err, const char* fmt, ...)
     __attribute__((format(printf, 3, 4), nonnull(3)));
 
-// The one way a program ends when memory cannot be had: "name: Cannot allocate memory".
+// The one way a program ends when memory cannot be had: "name: Cannot allocate memory" and exit
+// status 1. operator new comes here through the handler StartProgram sets; an allocation that
+// reports its failure by a null pointer (malloc, aligned_alloc, fdopen) is followed by a call.
 [[noreturn]] void DieOutOfMemory();

@@ -52,26 +52,6 @@ float ConvertReal(const char* text) {
   return x;
 }
 
-// Reads a word of at most limit bytes; one more byte of the word ends the read with
-// ENAMETOOLONG.
-ReadStatus ReadWordUpTo(std::FILE* in, std::string& word, std::size_t limit) {
-  int c = SkipSpace(in);
-  if (c == EOF) return EndOrError(in);
-  word.clear();
-  for (; c != EOF && !IsSpace(c); c = std::getc(in)) {
-    if (word.size() == limit) {
-      errno = ENAMETOOLONG;
-      return ReadStatus::kError;
-    }
-    word.push_back(static_cast<char>(c));
-  }
-  if (c != EOF)
-    std::ungetc(c, in);
-  else if (std::ferror(in))
-    return ReadStatus::kError;
-  return ReadStatus::kOk;
-}
-
 // Reads the rest of one of the words that "%f" takes, in any case; false at the first
 // character that differs, which "%f" consumes as well.
 bool ReadRestOfWord(std::FILE* in, const char* rest) {
@@ -270,12 +250,22 @@ ReadStatus ReadReal(std::FILE* in, float& value) {
   return status;
 }
 
-ReadStatus ReadWord(std::FILE* in, std::string& word) {
-  return ReadWordUpTo(in, word, word.max_size());
-}
-
 ReadStatus ReadFileName(std::FILE* in, std::string& name) {
-  return ReadWordUpTo(in, name, kMaxNameLength);
+  int c = SkipSpace(in);
+  if (c == EOF) return EndOrError(in);
+  name.clear();
+  for (; c != EOF && !IsSpace(c); c = std::getc(in)) {
+    if (name.size() == kMaxNameLength) {
+      errno = ENAMETOOLONG;
+      return ReadStatus::kError;
+    }
+    name.push_back(static_cast<char>(c));
+  }
+  if (c != EOF)
+    std::ungetc(c, in);
+  else if (std::ferror(in))
+    return ReadStatus::kError;
+  return ReadStatus::kOk;
 }
 
 void DieUnread(const char* what, ReadStatus status) {

@@ -37,14 +37,11 @@ ReadStatus ReadInteger(std::FILE* in, bool any_base, int32_t& value);
 // (the words inf and infinity are not); one too small is rounded to a subnormal or to zero.
 ReadStatus ReadReal(std::FILE* in, float& value);
 
-// Reads one whitespace-delimited word, of any length, the way "%s" reads one: leading white
-// space is skipped and the white space that ends the word stays in the input.
-ReadStatus ReadWord(std::FILE* in, std::string& word);
-
 // The longest file name the system accepts: PATH_MAX counts the name's terminating zero byte.
 inline constexpr std::size_t kMaxNameLength = PATH_MAX - 1;
 
-// Reads a file name the way ReadWord reads a word, but no further than a name the system could
-// open: when the word reaches PATH_MAX bytes the read stops there and is kError with errno
-// ENAMETOOLONG.
+// Reads a file name, one whitespace-delimited word, the way "%s" reads one: leading white space
+// is skipped and the white space that ends the word stays in the input. The read goes no
+// further than a name the system could open: when the word reaches PATH_MAX bytes it stops
+// there and is kError with errno ENAMETOOLONG.
 ReadStatus ReadFileName(std::FILE* in, std::string& name);

@@ -3,19 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/ask.h"
 #include "common/output.h"
 #include "common/program.h"
-#include "common/read.h"
 
 int main() {
   StartProgram("funcvalue");
 
   // The answer is typed on the prompt's own line, so the prompt ends without a newline.
-  PrintOut(stdout, nullptr, "please enter the number you want to compute");
-  FlushOut(stdout, nullptr);
-  float number = 0;
-  if (const ReadStatus s = ReadReal(stdin, number); s != ReadStatus::kOk)
-    DieUnread("the number", s);
+  const float number = AskReal("please enter the number you want to compute", "the number");
 
   // The number is taken in single precision and only then widened, so the report shows the
   // value that was actually stored (123.456787 for 123.456789). A negative number has no real

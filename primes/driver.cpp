@@ -7,29 +7,27 @@
 #include <ctime>
 #include <string>
 
-#include "common/names.h"
+#include "common/ask.h"
+#include "common/files.h"
 #include "common/output.h"
 #include "common/program.h"
-#include "common/read.h"
 #include "primes/findprime.h"
 #include "primes/primelist.h"
 
 int main() {
   StartProgram(PROGRAM_NAME);
 
-  PrintOut(stdout, nullptr, "an integer n\n");
-  FlushOut(stdout, nullptr);
-  int32_t n = 0;
-  if (const ReadStatus s = ReadInteger(stdin, true, n); s != ReadStatus::kOk)
-    DieUnread("the count", s);
+  const int32_t n = AskInteger("an integer n\n", IntegerForm::kAnyBase, "the count");
   if (n > kMaxPrimes)
     Die("cannot find %d primes: at most %d fit in 32-bit integers", n, kMaxPrimes);
   PrintOut(stdout, nullptr, "The integer n= %d\n", n);
 
+  // malloc says that the table cannot be had by a null pointer, which is answered here, and
+  // not by an exception.
   int32_t* table = nullptr;
   if (n > 0) {
     table = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<std::size_t>(n)));
-    if (!table) Die("cannot allocate a table of %d primes:", n);
+    if (!table) DieOutOfMemory();
   }
 
   // Nothing but the search lies between the two readings of the clock.
@@ -38,9 +36,9 @@ int main() {
   const std::time_t end = std::time(nullptr);
 
   PrintOut(stdout, nullptr, "Using %.2lf sec. \n", std::difftime(end, start));
-  const std::string name = AskFileName("Enter the filename:", "the file name");
+  const std::string name = AskFileName("Enter the filename:\n", "the file name");
 
-  std::FILE* file = OpenOrDie(name, "w");
+  std::FILE* file = CreateReport(name);
   WritePrimeList(file, name.c_str(), table, n);
   CloseOut(file, name.c_str());
 

@@ -4,30 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/ask.h"
 #include "common/output.h"
 #include "common/program.h"
-#include "common/read.h"
 #include "sinetable/table.h"
-
-namespace {
-
-// Writes the prompt line, puts it on the screen, then reads the answer; what names the value
-// in the message when there is none to read.
-float Ask(const char* prompt, const char* what) {
-  PrintOut(stdout, nullptr, "%s\n", prompt);
-  FlushOut(stdout, nullptr);
-  float value = 0;
-  if (const ReadStatus s = ReadReal(stdin, value); s != ReadStatus::kOk) DieUnread(what, s);
-  return value;
-}
-
-}  // namespace
 
 int main() {
   StartProgram("sinetable");
-  const float min = Ask("please enter the min value", "the minimum");
-  const float max = Ask("please enter the max value", "the maximum");
-  const float step = Ask("please enter the step value", "the step");
+  const float min = AskReal("please enter the min value\n", "the minimum");
+  const float max = AskReal("please enter the max value\n", "the maximum");
+  const float step = AskReal("please enter the step value\n", "the step");
 
   const LastIndex last = FindLastIndex(min, max, step);
   if (last.refusal) Die("%s", last.refusal);

@@ -63,18 +63,10 @@ char* FormatRow(char* p, const Row& row) {
   return p;
 }
 
-// The rows are formatted here and handed over in large blocks: a million rows are ordinary,
-// and a formatted print per field would cost several times the computation.
 void WriteRows(std::FILE* out, float min, float max, float step, int32_t k) {
-  // Static, not on the stack: a program may be started with a small stack.
-  static char block[1 << 16];
-  std::size_t used = 0;
+  OutputBlock block = StartBlock(out, nullptr);
   const auto put = [&](const Row& row) {
-    if (sizeof block - used < kMaxRowLength) {
-      WriteOut(out, nullptr, block, used);
-      used = 0;
-    }
-    used = static_cast<std::size_t>(FormatRow(block + used, row) - block);
+    PutInBlock(block, kMaxRowLength, [&](char* p) { return FormatRow(p, row); });
   };
 
   float x = 0;
@@ -85,5 +77,5 @@ void WriteRows(std::FILE* out, float min, float max, float step, int32_t k) {
   // Compared as floats, the values the table shows; an x that is not a number would be unequal
   // to everything, so max would still get its row.
   if (k >= 0 && x != max) put(ComputeRow(k + 1, max));
-  WriteOut(out, nullptr, block, used);
+  WriteBlock(block);
 }

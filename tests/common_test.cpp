@@ -90,23 +90,23 @@ TEST(ReadInteger, RefusesWhatIsNoNumber) {
   }
 }
 
-TEST(ReadWord, TakesOneWordOfAnyLength) {
-  const std::string long_name(5000, 'n');
+TEST(ReadFileName, TakesOneWordAfterAnother) {
+  const std::string long_name(4000, 'n');
   Stream in(" \t\n" + long_name + "\nnext  last");
-  std::string word;
-  ASSERT_EQ(ReadWord(in.f, word), ReadStatus::kOk);
-  EXPECT_EQ(word, long_name);
-  ASSERT_EQ(ReadWord(in.f, word), ReadStatus::kOk);
-  EXPECT_EQ(word, "next");
-  ASSERT_EQ(ReadWord(in.f, word), ReadStatus::kOk);
-  EXPECT_EQ(word, "last");
-  EXPECT_EQ(ReadWord(in.f, word), ReadStatus::kEnd);
+  std::string name;
+  ASSERT_EQ(ReadFileName(in.f, name), ReadStatus::kOk);
+  EXPECT_EQ(name, long_name);
+  ASSERT_EQ(ReadFileName(in.f, name), ReadStatus::kOk);
+  EXPECT_EQ(name, "next");
+  ASSERT_EQ(ReadFileName(in.f, name), ReadStatus::kOk);
+  EXPECT_EQ(name, "last");
+  EXPECT_EQ(ReadFileName(in.f, name), ReadStatus::kEnd);
 }
 
-TEST(ReadWord, LeavesTheWhiteSpaceThatEndsIt) {
+TEST(ReadFileName, LeavesTheWhiteSpaceThatEndsIt) {
   Stream in("name\n rest");
-  std::string word;
-  ASSERT_EQ(ReadWord(in.f, word), ReadStatus::kOk);
+  std::string name;
+  ASSERT_EQ(ReadFileName(in.f, name), ReadStatus::kOk);
   EXPECT_EQ(in.Rest(), "\n rest");
 }
 
@@ -290,15 +290,15 @@ struct FailingStream {
 // Whatever a read had taken when the error came, the answer is not read: the typed answer may
 // have gone on.
 TEST(Reads, AReadErrorInsideAnAnswerIsAnError) {
-  enum Reader { kInteger, kReal, kWord, kFileName };
+  enum Reader { kInteger, kReal, kFileName };
   struct Case {
     Reader reader;
     const char* text;
   } cases[] = {
-      {kInteger, ""}, {kInteger, "  "}, {kInteger, "12"}, {kInteger, "-"}, {kInteger, "0x"},
-      {kReal, ""},    {kReal, "  "},    {kReal, "12"},    {kReal, "1.5e"}, {kReal, "1e5"},
-      {kReal, "-"},   {kReal, "0x1p"},  {kReal, "0x"},    {kReal, "inf"},  {kReal, "infin"},
-      {kReal, "."},   {kReal, "1e39"},  {kWord, "name"},  {kWord, " "},    {kFileName, "name"},
+      {kInteger, ""}, {kInteger, "  "}, {kInteger, "12"},    {kInteger, "-"},  {kInteger, "0x"},
+      {kReal, ""},    {kReal, "  "},    {kReal, "12"},       {kReal, "1.5e"},  {kReal, "1e5"},
+      {kReal, "-"},   {kReal, "0x1p"},  {kReal, "0x"},       {kReal, "inf"},   {kReal, "infin"},
+      {kReal, "."},   {kReal, "1e39"},  {kFileName, "name"}, {kFileName, " "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "reader " << c.reader << ", text '" << c.text << "'");
@@ -314,9 +314,6 @@ TEST(Reads, AReadErrorInsideAnAnswerIsAnError) {
         break;
       case kReal:
         status = ReadReal(in.f, real);
-        break;
-      case kWord:
-        status = ReadWord(in.f, word);
         break;
       case kFileName:
         status = ReadFileName(in.f, word);
@@ -374,15 +371,15 @@ TEST(QuoteName, EscapesEveryByteThatDoesNotPrintAsItself) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    EXPECT_STREQ(QuoteName(c.name).text, c.shown);
+    EXPECT_STREQ(QuoteName(c.name), c.shown);
   }
 
   // Even the longest name made only of bytes to escape fits; a longer one is cut.
   const std::string controls(kMaxNameLength, '\x01');
-  const std::string shown = QuoteName(controls).text;
+  const std::string shown = QuoteName(controls);
   EXPECT_EQ(shown.size(), 4 * kMaxNameLength);
   EXPECT_EQ(shown.substr(shown.size() - 8), "\\001\\001");
-  const std::string cut = QuoteName(std::string(2 * kMaxNameLength, '\x01')).text;
+  const std::string cut = QuoteName(std::string(2 * kMaxNameLength, '\x01'));
   EXPECT_EQ(cut.substr(cut.size() - 7), "\\001...");
 }
 

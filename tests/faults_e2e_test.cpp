@@ -127,32 +127,196 @@ TEST_P(EveryProgram, ReportsAFullDiskUnderStandardOutput) {
   EXPECT_EQ(Files(), before);
 }
 
-// A small stack is enough, for a run that goes well and for one that fails: no frame of either
-// holds a large buffer. The limit gives the program 32 KiB beside the environment, which lies on
-// the stack too: well above what the loader, the C library and the program's frames take (12 to
-// 24 KiB with gcc and clang, optimised or not), and below what a 64 KiB block or a 16 KiB quoted
-// name on the stack would add.
-TEST_P(EveryProgram, RunsWithASmallStack) {
+// How a failing run is set up beside its answers.
+enum class Setup {
+  kAsUsual,
+  kNoInputFile,      // the file the program reads is missing
+  kInputIsAFolder,   // the file the program reads is a folder, which opens but cannot be read
+  kStdinClosed,      // standard input closed
+  kStdoutClosed,     // standard output closed
+  kStdoutFull,       // standard output on /dev/full
+  kTooLittleMemory,  // an address space of 64 MiB, enough to start and too little for a table
+};
+
+// A run that fails, and the message of its failure after "NAME: ".
+struct Failure {
+  std::string answers;
+  Setup setup;
+  std::string message;
+};
+
+// Every way each program fails: each failure that names a file, each read and write failure,
+// and the names that make the longest messages. Running out of memory is found by
+// FirstFailingAddressSpace, as what runs out first differs from build to build.
+std::vector<Failure> FailuresOf(const std::string& program) {
+  const std::string too_long(4096, 'n');
+  // The longest name that can be read, of bytes that each take four characters in a message:
+  // no component of it can be opened.
+  const std::string controls(4095, '\x01');
+  std::string shown;
+  for (std::size_t i = 0; i < controls.size(); ++i) shown += "\\001";
+  const std::string write_error = "write error: No space left on device";
+  const std::string closed = "write error: Bad file descriptor";
+  if (program == "primes-cached" || program == "primes-trial")
+    return {
+        {"", Setup::kAsUsual, "cannot read the count: end of input"},
+        {"ten p", Setup::kAsUsual, "cannot read the count: not a number"},
+        {"0x100000000 p", Setup::kAsUsual, "cannot read the count: out of range"},
+        {"105097566 p", Setup::kAsUsual,
+         "cannot find 105097566 primes: at most 105097565 fit in 32-bit integers"},
+        {"5", Setup::kAsUsual, "cannot read the file name: end of input"},
+        {"5 " + too_long, Setup::kAsUsual, "cannot read the file name: File name too long"},
+        {"5 nodir/p", Setup::kAsUsual, "cannot create 'nodir/p': No such file or directory"},
+        {"5 " + controls, Setup::kAsUsual, "cannot create '" + shown + "': File name too long"},
+        {std::string("5 p\0", 4), Setup::kAsUsual,
+         "cannot create 'p\\000': the name holds a zero byte"},
+        {"1000 /dev/full", Setup::kAsUsual, "cannot write '/dev/full': No space left on device"},
+        {"100000000 p", Setup::kTooLittleMemory, "Cannot allocate memory"},
+        {"5 p", Setup::kStdinClosed, "cannot read the count: Bad file descriptor"},
+        {"5 p", Setup::kStdoutClosed, closed},
+        {"5 p", Setup::kStdoutFull, write_error},
+    };
+  if (program == "sinetable")
+    return {
+        {"", Setup::kAsUsual, "cannot read the minimum: end of input"},
+        {"x", Setup::kAsUsual, "cannot read the minimum: not a number"},
+        {"1e39", Setup::kAsUsual, "cannot read the minimum: out of range"},
+        {"0", Setup::kAsUsual, "cannot read the maximum: end of input"},
+        {"0 1", Setup::kAsUsual, "cannot read the step: end of input"},
+        {"0 1 0", Setup::kAsUsual, "the step must not be zero"},
+        {"0 1e9 1e-9", Setup::kAsUsual, "the table would have too many rows"},
+        {"0 1 0.25", Setup::kStdinClosed, "cannot read the minimum: Bad file descriptor"},
+        {"0 1 0.25", Setup::kStdoutClosed, closed},
+        {"0 1000 0.001", Setup::kStdoutFull, write_error},
+    };
+  if (program == "charfreq" || program == "pairfreq")
+    return {
+        {"", Setup::kAsUsual, "cannot read the input file name: end of input"},
+        {"in", Setup::kAsUsual, "cannot read the output file name: end of input"},
+        {too_long, Setup::kAsUsual, "cannot read the input file name: File name too long"},
+        {"missing out", Setup::kAsUsual, "cannot open 'missing': No such file or directory"},
+        {controls + " out", Setup::kAsUsual, "cannot open '" + shown + "': File name too long"},
+        {std::string("in\0 out", 7), Setup::kAsUsual,
+         "cannot open 'in\\000': the name holds a zero byte"},
+        {". out", Setup::kAsUsual, "cannot read '.': Is a directory"},
+        {"in nodir/out", Setup::kAsUsual, "cannot create 'nodir/out': No such file or directory"},
+        {"in " + controls, Setup::kAsUsual, "cannot create '" + shown + "': File name too long"},
+        {"in /dev/full", Setup::kAsUsual, "cannot write '/dev/full': No space left on device"},
+        {"in out", Setup::kStdinClosed, "cannot read the input file name: Bad file descriptor"},
+        {"in out", Setup::kStdoutClosed, closed},
+        {"in out", Setup::kStdoutFull, write_error},
+    };
+  if (program == "funcvalue")
+    return {
+        {"", Setup::kAsUsual, "cannot read the number: end of input"},
+        {"x", Setup::kAsUsual, "cannot read the number: not a number"},
+        {"-1e39", Setup::kAsUsual, "cannot read the number: out of range"},
+        {"2", Setup::kStdinClosed, "cannot read the number: Bad file descriptor"},
+        {"2", Setup::kStdoutClosed, closed},
+        {"2", Setup::kStdoutFull, write_error},
+    };
+  if (program == "cosinelist")
+    return {
+        {"", Setup::kAsUsual, "cannot read the count: end of input"},
+        {"x", Setup::kAsUsual, "cannot read the count: not a number"},
+        {"2147483648", Setup::kAsUsual, "cannot read the count: out of range"},
+        {"101", Setup::kAsUsual, "cannot list 101 numbers: at most 100 fit in the table"},
+        {"5", Setup::kAsUsual, "cannot read number 5 from 'input': end of input"},
+        {"1", Setup::kNoInputFile, "cannot open 'input': No such file or directory"},
+        {"1", Setup::kInputIsAFolder, "cannot read number 1 from 'input': Is a directory"},
+        {"2", Setup::kStdinClosed, "cannot read the count: Bad file descriptor"},
+        {"2", Setup::kStdoutClosed, closed},
+        {"2", Setup::kStdoutFull, write_error},
+    };
+  return {
+      {"", Setup::kStdoutClosed, closed},
+      {"", Setup::kStdoutFull, write_error},
+  };
+}
+
+// The bytes of the environment, which lies on the stack beside the program's frames.
+std::size_t EnvironmentSize() {
+  std::size_t size = 0;
+  for (char** entry = environ; *entry; ++entry) size += std::strlen(*entry) + 1 + sizeof *entry;
+  return size;
+}
+
+// The first limit on the address space, rising from 2 MiB in steps of 32 KiB, at which a run
+// with these options starts but fails, or 0 when it runs to its end first.
+std::size_t FirstFailingAddressSpace(const std::string& program, RunOptions options,
+                                     const std::string& cwd) {
+  options.cwd = cwd;
+  for (std::size_t limit = 2 * 1024 * 1024; limit < std::size_t{1} << 30; limit += 32 * 1024) {
+    options.address_space_limit = limit;
+    const int status = RunProgram(ProgramPath(program), options).status;
+    // The loader, which ends with 127 where it cannot map the libraries, comes first.
+    if (status == 127) continue;
+    return status == 0 ? 0 : limit;
+  }
+  return 0;
+}
+
+// A stack of 24 KiB is enough, for a run that goes well and for every run that fails: no frame
+// holds a large buffer, and a message that names a file is made in static storage. The limit
+// gives the program 24 KiB beside its environment, which lies on the stack too. With an
+// environment of 1.7 KiB every path of the optimised builds of gcc and clang and of gcc's debug
+// build needed at most 20 KiB in 100 runs, and /bin/true 16 KiB: the start of the stack moves by
+// up to 8 KiB from run to run, and so each run here is made 100 times.
+TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
   if (!testing_support::SmallStacksAreTestable())
     GTEST_SKIP() << "the sanitizer's or the emulator's frames are not the program's";
+  constexpr int kRuns = 100;
   const RunResult normal = Run();
   ASSERT_EQ(normal.status, 0) << normal.err;
   const auto files = Files();
 
-  std::size_t environment = 0;
-  for (char** entry = environ; *entry; ++entry)
-    environment += std::strlen(*entry) + 1 + sizeof *entry;
   RunOptions small;
-  small.stack_limit = 32 * 1024 + environment;
-  const RunResult r = Run(small);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, normal.out);
-  EXPECT_EQ(Files(), files);
+  small.stack_limit = 24 * 1024 + EnvironmentSize();
+  for (int i = 0; i < kRuns; ++i) {
+    const RunResult r = Run(small);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out, normal.out);
+    ASSERT_EQ(Files(), files);
+  }
 
-  small.close_stdout = true;
-  const RunResult out = Run(small);
-  EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.err, Prog() + ": write error: Bad file descriptor\n");
+  for (const Failure& failure : FailuresOf(Prog())) {
+    SCOPED_TRACE(testing::Message() << "answers '" << failure.answers.substr(0, 40) << "'");
+    Prepare();
+    RunOptions options = small;
+    options.input = failure.answers;
+    options.cwd = dir.path();
+    options.close_stdin = failure.setup == Setup::kStdinClosed;
+    options.close_stdout = failure.setup == Setup::kStdoutClosed;
+    if (failure.setup == Setup::kStdoutFull) options.stdout_path = "/dev/full";
+    if (failure.setup == Setup::kTooLittleMemory) options.address_space_limit = 64 << 20;
+    if (failure.setup == Setup::kNoInputFile || failure.setup == Setup::kInputIsAFolder)
+      std::filesystem::remove(dir.File(GetParam().input_file));
+    if (failure.setup == Setup::kInputIsAFolder)
+      std::filesystem::create_directory(dir.File(GetParam().input_file));
+    if (failure.setup == Setup::kTooLittleMemory &&
+        !testing_support::AllocationFailuresAreTestable())
+      continue;
+    for (int i = 0; i < kRuns; ++i) {
+      const RunResult r = RunProgram(ProgramPath(Prog()), options);
+      ASSERT_EQ(r.status, 1) << "run " << i;
+      ASSERT_EQ(r.err, Prog() + ": " + failure.message + "\n") << "run " << i;
+    }
+  }
+
+  // Running out of memory, wherever it happens first.
+  if (!GetParam().allocates || !testing_support::AllocationFailuresAreTestable()) return;
+  Prepare();
+  RunOptions little = small;
+  little.input = GetParam().answers;
+  const std::size_t limit = FirstFailingAddressSpace(Prog(), little, dir.path());
+  ASSERT_NE(limit, 0u) << "no limit made the program itself fail";
+  little.address_space_limit = limit;
+  little.cwd = dir.path();
+  for (int i = 0; i < kRuns; ++i) {
+    const RunResult r = RunProgram(ProgramPath(Prog()), little);
+    ASSERT_EQ(r.status, 1) << "limit " << limit << ", run " << i;
+    ASSERT_EQ(r.err, Prog() + ": Cannot allocate memory\n") << "limit " << limit << ", run " << i;
+  }
 }
 
 // At every limit on the address space a run either ends as it should or fails with the one-line

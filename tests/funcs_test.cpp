@@ -1,11 +1,18 @@
 // The one-number report of funcvalue and the cosine table of cosinelist, run end to end.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/run.h"
 
@@ -370,6 +377,94 @@ TEST_F(Cosinelist, FailsAtTheFirstNumberWhenTheFileCannotBeRead) {
   EXPECT_EQ(directory.status, 1);
   EXPECT_EQ(directory.out, kAsk + kHeader);
   EXPECT_EQ(directory.err, "cosinelist: cannot read number 1 from 'input': Is a directory\n");
+}
+
+// Opens the FIFO at path for writing once a reader has it open, and fails the test when none
+// comes: the open does not wait, so that a program that never opens its end cannot hang the
+// test. Returns the descriptor, or -1.
+int OpenFifoForWriting(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "no reader opened " << path;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void WriteAndClose(int fd, const std::string& text) {
+  if (fd < 0) return;
+  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+}
+
+// A FIFO named input is opened without waiting for a writer, so a count that reads no number
+// ends at once although no writer ever comes.
+TEST_F(Cosinelist, NeverWaitsForTheWriterOfAFifoItDoesNotRead) {
+  ASSERT_EQ(mkfifo(dir.File("input").c_str(), 0644), 0);
+  struct Case {
+    const char* answer;
+    int status;
+    std::string out;
+    const char* err;
+  } cases[] = {
+      {"0\n", 0, kAsk + kHeader, ""},
+      {"-7\n", 0, kAsk + kHeader, ""},
+      {"101\n", 1, kAsk, "cosinelist: cannot list 101 numbers: at most 100 fit in the table\n"},
+      {"seven\n", 1, kAsk, "cosinelist: cannot read the count: not a number\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const RunResult r = Run(c.answer);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// For a count above 0 the numbers come from the FIFO's writer: one that comes while the program
+// waits for the first number, one that has written and gone before the count was even typed,
+// and one that goes without writing, which ends the input.
+TEST_F(Cosinelist, ReadsAFifoFromItsWriter) {
+  const std::string input = dir.File("input");
+  ASSERT_EQ(mkfifo(input.c_str(), 0644), 0);
+
+  RunResult waiting;
+  std::thread program([&] { waiting = Run("3\n"); });
+  WriteAndClose(OpenFifoForWriting(input), "0 1\n3.14159265\n");
+  program.join();
+  EXPECT_EQ(waiting.status, 0);
+  EXPECT_EQ(waiting.err, "");
+  EXPECT_EQ(waiting.out, kAsk + kHeader + FourNumberRows(3));
+
+  // The count is held back in a FIFO of its own until the writer of input has closed its end.
+  const std::string count = dir.File("count");
+  ASSERT_EQ(mkfifo(count.c_str(), 0644), 0);
+  RunOptions from_count;
+  from_count.stdin_path = count;
+  RunResult gone;
+  program = std::thread([&] { gone = Run("", from_count); });
+  const int count_fd = OpenFifoForWriting(count);
+  WriteAndClose(OpenFifoForWriting(input), "0 1 3.14159265 123.456789\n");
+  WriteAndClose(count_fd, "4\n");
+  program.join();
+  EXPECT_EQ(gone.status, 0);
+  EXPECT_EQ(gone.err, "");
+  EXPECT_EQ(gone.out, kAsk + kHeader + FourNumberRows(4));
+
+  RunResult silent;
+  program = std::thread([&] { silent = Run("2\n"); });
+  WriteAndClose(OpenFifoForWriting(input), "");
+  program.join();
+  EXPECT_EQ(silent.status, 1);
+  EXPECT_EQ(silent.out, kAsk + kHeader);
+  EXPECT_EQ(silent.err, "cosinelist: cannot read number 1 from 'input': end of input\n");
 }
 
 }  // namespace

@@ -175,6 +175,20 @@ TEST_P(PrimesProgram, TakesEveryNameTheSystemCanOpenAndNoOther) {
   }
 }
 
+// The table is taken before the search: one that cannot be had ends the run with the one-line
+// message, after the echo and before any file is made.
+TEST_P(PrimesProgram, FailsCleanlyWithoutMemoryForTheTable) {
+  if (!testing_support::AllocationFailuresAreTestable())
+    GTEST_SKIP() << "the sanitizer's allocator reports it";
+  RunOptions options;
+  options.address_space_limit = 64 << 20;
+  const RunResult r = RunIn("100000000 p.txt\n", options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "an integer n\nThe integer n= 100000000\n");
+  EXPECT_EQ(r.err, Prog() + ": Cannot allocate memory\n");
+  EXPECT_FALSE(FileExists(dir.File("p.txt")));
+}
+
 TEST_P(PrimesProgram, ReportsAFailedWriteOfTheFile) {
   const RunResult r = RunIn("1000 /dev/full\n");
   EXPECT_EQ(r.status, 1);

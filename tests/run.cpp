@@ -1,14 +1,20 @@
 #include "tests/run.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +39,23 @@ constexpr int kTimeoutMs = 120000;
 const char* const kEmulator[] = {
 #include "emulator.inc"
     nullptr};
+
+// Makes every later flock call of this process and of the programs it starts fail with err.
+// The filter looks at the call's number alone: a program makes its calls in the one convention
+// of its build. Returns whether the system took the filter.
+bool FailFlock(int err) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                              filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 }  // namespace
 
@@ -74,10 +97,16 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   if (pid == 0) {
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.close_stdin)
+    if (options.close_stdin) {
       close(0);
-    else
+    } else if (!options.stdin_path.empty()) {
+      const int fd = open(options.stdin_path.c_str(), O_RDONLY);
+      if (fd < 0) _exit(126);
+      dup2(fd, 0);
+      close(fd);
+    } else {
       dup2(in_pipe[0], 0);
+    }
     if (!options.stdout_path.empty()) {
       const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0) _exit(126);
@@ -97,6 +126,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       const rlimit limit = {options.stack_limit, options.stack_limit};
       if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(126);
     }
+    if (options.flock_error != 0 && !FailFlock(options.flock_error)) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -112,7 +142,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   RunResult result;
   std::size_t written = 0;
   int in_fd = in_pipe[1];
-  if (options.input.empty() || options.close_stdin) {
+  if (options.input.empty() || options.close_stdin || !options.stdin_path.empty()) {
     close(in_fd);
     in_fd = -1;
   }
@@ -192,6 +222,21 @@ bool LimitsBoundTheProgram() { return *kEmulator == nullptr && !UnderAddressSani
 bool AllocationFailuresAreTestable() { return LimitsBoundTheProgram(); }
 
 bool SmallStacksAreTestable() { return LimitsBoundTheProgram(); }
+
+bool FailingCallsAreTestable() {
+  if (*kEmulator != nullptr) return false;
+  static const bool testable = [] {
+    const pid_t pid = fork();
+    if (pid < 0) Fail("fork");
+    if (pid == 0)
+      _exit(FailFlock(EOPNOTSUPP) && flock(0, LOCK_EX) == -1 && errno == EOPNOTSUPP ? 0 : 1);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+      if (errno != EINTR) Fail("waitpid");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }();
+  return testable;
+}
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "smalltools-XXXXXX").string();

@@ -12,15 +12,18 @@ struct RunOptions {
   std::vector<std::string> arguments;  // after the program's name
   std::string input;                   // written to the program's standard input, which then ends
   bool close_stdin = false;            // start the program with standard input closed instead
-  std::string stdout_path;          // when set, standard output goes to this file (e.g. /dev/full)
-  bool ignore_sigpipe = false;      // start the program with SIGPIPE ignored
-  bool close_stdout_early = false;  // the reading end of standard output is closed at once
-  std::string cwd;                  // working directory; the current one when empty
-  bool close_stdout = false;        // start the program with standard output closed
-  bool close_stderr = false;        // start the program with standard error closed
+  std::string stdin_path;   // when set, standard input is this file instead, opened by the child:
+                            // a FIFO makes the program wait there for the test to write to it
+  std::string stdout_path;  // when set, standard output goes to this file (e.g. /dev/full)
+  bool ignore_sigpipe = false;          // start the program with SIGPIPE ignored
+  bool close_stdout_early = false;      // the reading end of standard output is closed at once
+  std::string cwd;                      // working directory; the current one when empty
+  bool close_stdout = false;            // start the program with standard output closed
+  bool close_stderr = false;            // start the program with standard error closed
   std::size_t address_space_limit = 0;  // when set, the program's RLIMIT_AS in bytes
   std::size_t stack_limit = 0;          // when set, the program's RLIMIT_STACK in bytes
   bool native = false;  // a program of this machine: never started through the emulator
+  int flock_error = 0;  // when set, every flock call of the program fails with this errno
 };
 
 struct RunResult {
@@ -42,6 +45,9 @@ bool AllocationFailuresAreTestable();
 // AddressSanitizer, whose frames are several times as large, nor under an emulator, which
 // takes the limit for itself.
 bool SmallStacksAreTestable();
+// Whether RunOptions::flock_error can be had: the system filters a program's calls (seccomp),
+// and no emulator stands between the filter and the program's own calls.
+bool FailingCallsAreTestable();
 // The words that start a program of this build: the emulator of a cross build, if any, each
 // word quoted for the shell and followed by a blank; empty for a native build.
 std::string EmulatorPrefix();
