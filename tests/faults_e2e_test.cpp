@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -323,6 +324,13 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
 // message and exit status 1 before any file is made: never by an exception, an abort or a
 // crash. Below some limit the dynamic loader cannot even map the libraries, and the program
 // never starts: the loader then ends the process with status 127, which no program uses.
+//
+// A program linked statically has no loader to say so. Below the limit at which the kernel can
+// map it, the kernel ends it by SIGSEGV; a little above, the C library's own start-up dies by
+// SIGSEGV, or with status 127, when its first allocation fails. That first allocation takes a
+// heap in which all that a small program allocates may fit, so that no limit makes such a
+// program fail by itself. A static build therefore starts below any program's size, and takes a
+// SIGSEGV with no output for the start-up only until a run has got as far as the program.
 TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
   if (!testing_support::AllocationFailuresAreTestable())
     GTEST_SKIP() << "the sanitizer's allocator reports it";
@@ -332,15 +340,24 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
   Prepare();
   const auto before = Files();
 
+  constexpr bool kStatic = SMALLTOOLS_STATIC_PROGRAMS;
   constexpr std::size_t kStep = 32 * 1024;
-  std::size_t failures = 0;
-  for (std::size_t limit = 2 * 1024 * 1024;; limit += kStep) {
+  std::size_t failures = 0, not_started = 0;
+  bool started = false;
+  for (std::size_t limit = kStatic ? 256 * 1024 : 2 * 1024 * 1024;; limit += kStep) {
     ASSERT_LT(limit, std::size_t{1} << 30) << "the program never ran to its end";
     RunOptions options;
     options.address_space_limit = limit;
     const RunResult r = Run(options);
     SCOPED_TRACE(testing::Message() << "limit " << limit << ": " << r.err);
-    if (r.status == 127) continue;
+    const bool start_up_failed =
+        r.status == 127 || (kStatic && !started && r.status == 128 + SIGSEGV && r.out.empty() &&
+                            r.err.empty() && Files() == before);
+    if (start_up_failed) {
+      ++not_started;
+      continue;
+    }
+    started = true;
     if (r.status == 0) {
       EXPECT_EQ(r.out, normal.out);
       EXPECT_EQ(Files(), files);
@@ -355,7 +372,9 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
         << "the output before the failure differs";
     EXPECT_EQ(Files(), before);
   }
-  if (GetParam().allocates) {
+  if (kStatic) {
+    EXPECT_GT(not_started, 0u) << "the first limit let the program start";
+  } else if (GetParam().allocates) {
     EXPECT_GT(failures, 0u) << "no limit made the program itself fail";
   }
 }

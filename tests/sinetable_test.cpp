@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -87,6 +88,11 @@ TEST(Msin, IsOdd) {
 // Arguments for which the same series in double or in single precision rounds to another
 // float, so that only the extended arithmetic gives what msin must give.
 TEST(Msin, KeepsExtendedPrecisionUntilTheOneRounding) {
+  // That the series in double or in single precision gives another float is a fact of each
+  // type's own arithmetic, which a target shows only when it rounds every operation to its type.
+  // The x87 unit computes both in its own wider format, and there even a store after each
+  // operation rounds twice, which for these very cases lands on msin's float.
+  constexpr bool kEachOperationRounds = FLT_EVAL_METHOD == 0;
   struct Case {
     float x, expected;
   };
@@ -98,7 +104,9 @@ TEST(Msin, KeepsExtendedPrecisionUntilTheOneRounding) {
   for (const Case& c : in_double) {
     const double d = c.x;
     EXPECT_EQ(msin(c.x), c.expected) << c.x;
-    EXPECT_NE(static_cast<float>(d * d * d / -6.0 + d), c.expected) << c.x;
+    if (kEachOperationRounds) {
+      EXPECT_NE(static_cast<float>(d * d * d / -6.0 + d), c.expected) << c.x;
+    }
   }
   const Case in_single[] = {
       {0x1.fd1e04p+1f, -0x1.a0a45p+2f},
@@ -108,7 +116,9 @@ TEST(Msin, KeepsExtendedPrecisionUntilTheOneRounding) {
   };
   for (const Case& c : in_single) {
     EXPECT_EQ(msin(c.x), c.expected) << c.x;
-    EXPECT_NE(c.x * c.x * c.x / -6.0f + c.x, c.expected) << c.x;
+    if (kEachOperationRounds) {
+      EXPECT_NE(c.x * c.x * c.x / -6.0f + c.x, c.expected) << c.x;
+    }
   }
   // The row shows it: in double the series would print -10627312223130643935002624.000000.
   EXPECT_EQ(Formatted(ComputeRow(0, 0x1.7dp+28f)),
@@ -160,8 +170,11 @@ TEST(RegularX, FormsEachArgumentAfreshFromItsIndex) {
   EXPECT_EQ(RegularX(999999, 0.0f, 0.001f), 0x1.f3ffep+9f);  // 999.999023
 
   // Adding the step row after row drifts: after 999,999 steps of 0.001 the sum is near 991.
-  float sum = 0;
-  for (int32_t i = 1; i <= 999999; ++i) sum += 0.001f;
+  // The sum is kept in memory, so that each step rounds it to a float even where the arithmetic
+  // is wider (the x87 unit); the exact sum of each step fits that wider format, so the store
+  // rounds it once, as single precision does.
+  volatile float sum = 0;
+  for (int32_t i = 1; i <= 999999; ++i) sum = sum + 0.001f;
   EXPECT_LT(sum, 992.0f);
 }
 
