@@ -26,8 +26,11 @@ const char* program_name = "";
 char message[20 * 1024];
 
 // Appends what vsnprintf makes of fmt at p, as much of it as fits before limit; returns the end.
-__attribute__((format(printf, 3, 0))) char* Append(char* p, char* limit, const char* fmt,
-                                                   va_list args) {
+// It is named apart from the variadic Append, as vsnprintf is from snprintf: where va_list is a
+// plain char* (32-bit x86), a char* argument such as strerror's text would otherwise pick this
+// overload and be read as the list of arguments.
+__attribute__((format(printf, 3, 0))) char* VAppend(char* p, char* limit, const char* fmt,
+                                                    va_list args) {
   const int n = std::vsnprintf(p, static_cast<std::size_t>(limit - p) + 1, fmt, args);
   return n < 0 ? p : p + std::min(static_cast<std::ptrdiff_t>(n), limit - p);
 }
@@ -35,7 +38,7 @@ __attribute__((format(printf, 3, 0))) char* Append(char* p, char* limit, const c
 __attribute__((format(printf, 3, 4))) char* Append(char* p, char* limit, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  p = Append(p, limit, fmt, args);
+  p = VAppend(p, limit, fmt, args);
   va_end(args);
   return p;
 }
@@ -46,7 +49,7 @@ __attribute__((format(printf, 3, 0))) void Report(bool flush_stdout, int err, co
   // The last byte is kept for the newline, which even a message cut short ends with.
   char* const limit = message + sizeof message - 1;
   char* p = Append(message, limit, "%s: ", program_name);
-  p = Append(p, limit, fmt, args);
+  p = VAppend(p, limit, fmt, args);
   const std::size_t len = std::strlen(fmt);
   if (len > 0 && fmt[len - 1] == ':') p = Append(p, limit, " %s", std::strerror(err));
   *p++ = '\n';
