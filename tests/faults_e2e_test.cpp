@@ -242,17 +242,35 @@ std::size_t EnvironmentSize() {
   return size;
 }
 
-// The first limit on the address space, rising from 2 MiB in steps of 32 KiB, at which a run
-// with these options starts but fails, or 0 when it runs to its end first.
+// Whether the programs are linked statically, which changes how a run that cannot even start
+// for want of memory ends.
+constexpr bool kStatic = SMALLTOOLS_STATIC_PROGRAMS;
+
+// Where a scan of limits on the address space starts: below the size of any program where they
+// are linked statically (see StartUpFailed), and at 2 MiB, where only the loader fails, otherwise.
+constexpr std::size_t kFirstLimit = kStatic ? 256 * 1024 : 2 * 1024 * 1024;
+
+// Whether a run under a limit on the address space ended before it got as far as the program.
+// The dynamic loader ends with status 127, which no program uses, where it cannot map the
+// libraries. A program linked statically has no loader to say so: below the limit at which the
+// kernel can map it, the kernel ends it by SIGSEGV, and a little above, the C library's own
+// start-up dies by SIGSEGV, or with status 127, when its first allocation fails. A SIGSEGV without
+// a word is taken for that only until a run at a lower limit has got as far as the program.
+bool StartUpFailed(const RunResult& r, bool started) {
+  return r.status == 127 ||
+         (kStatic && !started && r.status == 128 + SIGSEGV && r.out.empty() && r.err.empty());
+}
+
+// The first limit on the address space, rising from kFirstLimit in steps of 32 KiB, at which a
+// run with these options starts but fails, or 0 when it runs to its end first.
 std::size_t FirstFailingAddressSpace(const std::string& program, RunOptions options,
                                      const std::string& cwd) {
   options.cwd = cwd;
-  for (std::size_t limit = 2 * 1024 * 1024; limit < std::size_t{1} << 30; limit += 32 * 1024) {
+  for (std::size_t limit = kFirstLimit; limit < std::size_t{1} << 30; limit += 32 * 1024) {
     options.address_space_limit = limit;
-    const int status = RunProgram(ProgramPath(program), options).status;
-    // The loader, which ends with 127 where it cannot map the libraries, comes first.
-    if (status == 127) continue;
-    return status == 0 ? 0 : limit;
+    const RunResult r = RunProgram(ProgramPath(program), options);
+    if (StartUpFailed(r, false)) continue;
+    return r.status == 0 ? 0 : limit;
   }
   return 0;
 }
@@ -310,6 +328,9 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
   RunOptions little = small;
   little.input = GetParam().answers;
   const std::size_t limit = FirstFailingAddressSpace(Prog(), little, dir.path());
+  // The first allocation of a static program's start-up takes a heap in which all that a small
+  // program allocates may fit, and then no limit makes the program itself fail.
+  if (kStatic && limit == 0) return;
   ASSERT_NE(limit, 0u) << "no limit made the program itself fail";
   little.address_space_limit = limit;
   little.cwd = dir.path();
@@ -322,15 +343,9 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
 
 // At every limit on the address space a run either ends as it should or fails with the one-line
 // message and exit status 1 before any file is made: never by an exception, an abort or a
-// crash. Below some limit the dynamic loader cannot even map the libraries, and the program
-// never starts: the loader then ends the process with status 127, which no program uses.
-//
-// A program linked statically has no loader to say so. Below the limit at which the kernel can
-// map it, the kernel ends it by SIGSEGV; a little above, the C library's own start-up dies by
-// SIGSEGV, or with status 127, when its first allocation fails. That first allocation takes a
-// heap in which all that a small program allocates may fit, so that no limit makes such a
-// program fail by itself. A static build therefore starts below any program's size, and takes a
-// SIGSEGV with no output for the start-up only until a run has got as far as the program.
+// crash. Below some limit the program never starts (StartUpFailed). A static program's own
+// allocations may all fit in the heap that the first allocation of its start-up takes, so that
+// no limit makes it fail by itself; its scan must then at least begin where it cannot start.
 TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
   if (!testing_support::AllocationFailuresAreTestable())
     GTEST_SKIP() << "the sanitizer's allocator reports it";
@@ -340,20 +355,16 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
   Prepare();
   const auto before = Files();
 
-  constexpr bool kStatic = SMALLTOOLS_STATIC_PROGRAMS;
   constexpr std::size_t kStep = 32 * 1024;
   std::size_t failures = 0, not_started = 0;
   bool started = false;
-  for (std::size_t limit = kStatic ? 256 * 1024 : 2 * 1024 * 1024;; limit += kStep) {
+  for (std::size_t limit = kFirstLimit;; limit += kStep) {
     ASSERT_LT(limit, std::size_t{1} << 30) << "the program never ran to its end";
     RunOptions options;
     options.address_space_limit = limit;
     const RunResult r = Run(options);
     SCOPED_TRACE(testing::Message() << "limit " << limit << ": " << r.err);
-    const bool start_up_failed =
-        r.status == 127 || (kStatic && !started && r.status == 128 + SIGSEGV && r.out.empty() &&
-                            r.err.empty() && Files() == before);
-    if (start_up_failed) {
+    if (StartUpFailed(r, started) && Files() == before) {
       ++not_started;
       continue;
     }
