@@ -8,11 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "common/processor.h"
+
+#if SMALLTOOLS_X86
 #include <immintrin.h>
-#define VECTORDIV_X86 1
-#else
-#define VECTORDIV_X86 0
 #endif
 
 namespace vectordiv {
@@ -33,7 +32,7 @@ bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, in
   return false;
 }
 
-#if VECTORDIV_X86
+#if SMALLTOOLS_X86
 
 // Below this bound every candidate, divisor and divisor-plus-step is a whole number that
 // single precision holds exactly; the quotient then rounds to a whole number only when it is
@@ -134,6 +133,8 @@ __attribute__((target("avx"))) bool TableVector(int32_t c, const int32_t* table,
   return TablePlain(c, table, i, count, limit);
 }
 
+// The processor family comes from common/processor.h, as everywhere; the check for AVX stays the
+// first release's own, made on every call, so that the baseline costs what it cost.
 bool HaveAvx() { return __builtin_cpu_supports("avx"); }
 
 #endif
@@ -141,14 +142,14 @@ bool HaveAvx() { return __builtin_cpu_supports("avx"); }
 }  // namespace
 
 bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) {
-#if VECTORDIV_X86
+#if SMALLTOOLS_X86
   if (HaveAvx()) return c < kSingleExact ? RangeSingle(c, lo, hi) : RangeDouble(c, lo, hi);
 #endif
   return RangePlain(c, lo, hi);
 }
 
 bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-#if VECTORDIV_X86
+#if SMALLTOOLS_X86
   if (HaveAvx()) return TableVector(c, table, count, limit);
 #endif
   return TablePlain(c, table, 0, count, limit);

@@ -47,26 +47,13 @@ int ReadAll(std::FILE* in, unsigned char* block, Step step) {
   }
 }
 
-using DropFunction = std::size_t (*)(unsigned char*, std::size_t);
-
-// The ways pairfreq may take with a block: the drop of the bytes 128 to 255 before the count,
-// and, where the processor has it, the marking that counts them instead.
-struct PairWays {
-  DropFunction drop = DropHighBytes;
-  bool mark = false;
-};
-
-// The one place where the processor decides the ways of pairfreq.
-PairWays ChoosePairWays() {
-  PairWays ways;
-#ifdef CHARSTATS_HAVE_AVX2
-  if (HaveAvx2()) {
-    ways.drop = DropHighBytesAvx2;
-    ways.mark = true;
-  }
+// The ways, best first.
+constexpr PairWays kTable[] = {
+#if SMALLTOOLS_X86
+    {"avx2", [] { return HasAvx2() && HasPopcnt(); }, DropHighBytesAvx2, TallyMarkedAvx2},
 #endif
-  return ways;
-}
+    {"plain", AnyProcessor, DropHighBytes, nullptr},
+};
 
 // Whether to mark the next block, after a block of n bytes in which high bytes were 128 or
 // more and slow steps of 32 bytes held runs of them too long for the quick marking. The
@@ -84,6 +71,13 @@ bool MarkNext(std::size_t n, std::size_t high, std::size_t slow) {
 
 }  // namespace
 
+const PairWays& ChosenPairWays() {
+  static const PairWays& chosen = FirstUsable(kTable);
+  return chosen;
+}
+
+std::vector<const PairWays*> UsablePairWays() { return UsableEntries(kTable); }
+
 int CountBytes(std::FILE* in, ByteCounts& counts) {
   counts.fill(0);
   const auto tally = std::make_unique<ByteTally>();
@@ -99,19 +93,17 @@ int CountPairs(std::FILE* in, PairCounts& counts) {
   counts = {};
   const auto tally = std::make_unique<PairTally>();
   const Block block = NewBlock();
-  const PairWays ways = ChoosePairWays();
-  bool mark = ways.mark;  // text first: it is what pairfreq is for
+  const PairWays& ways = ChosenPairWays();
+  bool mark = ways.mark != nullptr;  // text first: it is what pairfreq is for
   const int err = ReadAll(in, block.get(), [&](unsigned char* p, std::size_t n) {
-#ifdef CHARSTATS_HAVE_AVX2
     if (mark) {
-      const Marked seen = TallyMarkedAvx2(*tally, p, n);
+      const Marked seen = ways.mark(*tally, p, n);
       mark = MarkNext(n, seen.high, seen.slow);
       return;
     }
-#endif
     const std::size_t kept = ways.drop(p, n);
     TallyLowBytes(*tally, p, kept);
-    mark = ways.mark && MarkNext(n, n - kept, 0);
+    mark = ways.mark != nullptr && MarkNext(n, n - kept, 0);
   });
   FlushPairs(*tally);
   counts = tally->total;

@@ -1,5 +1,5 @@
-// DropHighBytes with AVX2, for the processors that have it; CountPairs makes the choice. It
-// keeps the same bytes in the same order as the plain loop beside it (drop.cpp):
+// DropHighBytes with AVX2, the drop of the AVX2 entry of the table of ways in count.cpp. It keeps
+// the same bytes in the same order as the plain loop beside it (drop.cpp):
 // - a byte is kept exactly when its top bit is clear, which is what the byte mask of
 //   _mm256_movemask_epi8 reports for each of 32 bytes;
 // - each group of eight bytes is packed by a shuffle from kPack, whose entry for a mask lists
@@ -13,13 +13,11 @@
 // Every group is packed, with no branch on what it holds: text has a byte of 128 or more in
 // about one group of 32 in four, at places no branch predictor foresees, and the branches it
 // mispredicts cost more than the shuffles that a group of low bytes alone could skip.
-#include "charstats/tally.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <immintrin.h>
 
 #include <array>
+
+#include "charstats/tally.h"
 
 namespace {
 
@@ -53,8 +51,6 @@ __attribute__((target("avx2"))) inline __m128i PackShuffle(unsigned low, unsigne
 
 }  // namespace
 
-bool HaveAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }
-
 __attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned char* p,
                                                                      std::size_t n) {
   unsigned char* out = p;
@@ -83,5 +79,3 @@ __attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned ch
   }
   return static_cast<std::size_t>(out - p);
 }
-
-#endif

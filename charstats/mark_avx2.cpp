@@ -18,12 +18,10 @@
 // the same loop, on the vector unit, which the count leaves idle. Beside a count of only the
 // characters it costs one increment for each byte of 128 or more, so CountPairs takes this way
 // for text and drops those bytes from blocks that hold many.
+#include <immintrin.h>
+
 #include "charstats/pair_round.h"
 #include "charstats/tally.h"
-
-#ifdef CHARSTATS_HAVE_AVX2
-
-#include <immintrin.h>
 
 namespace {
 
@@ -202,5 +200,3 @@ __attribute__((target("avx2,popcnt"))) Marked TallyMarkedAvx2(PairTally& tally, 
       FlushPairs);
   return seen;
 }
-
-#endif

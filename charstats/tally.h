@@ -1,11 +1,15 @@
-// The counting kernels behind CountBytes and CountPairs, and the plain drop of the bytes 128 to
-// 255 that every processor runs. The tests hold each kernel to a count of one byte at a time.
+// The counting kernels behind CountBytes and CountPairs, and the table of the ways pairfreq may
+// take with a block, whose plain entry, the drop of the bytes 128 to 255 that every processor
+// runs, is the plain twin of the AVX2 ways. The tests hold each kernel to a count of one byte at
+// a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "charstats/count.h"
+#include "common/processor.h"
 
 // The fast kernels count into 32-bit sub-tables and add them into 64-bit totals every
 // flush_every bytes. A counter grows by at most one per byte counted, so with the default
@@ -74,11 +78,8 @@ struct PairTally {
 // Moves the bytes below 128 of p[0, n) to its front, in their order, and returns how many
 // there are. What lies after them is left undefined.
 std::size_t DropHighBytes(unsigned char* p, std::size_t n);
-#if defined(__x86_64__) || defined(__i386__)
-#define CHARSTATS_HAVE_AVX2 1
-// Whether this processor has the instructions that the AVX2 ways below use: AVX2 and POPCNT.
-bool HaveAvx2();
-// The same with AVX2 instructions; only for a processor that has them.
+#if SMALLTOOLS_X86
+// The same with AVX2 and POPCNT instructions, for a processor that has them.
 std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n);
 #endif
 
@@ -86,20 +87,38 @@ std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n);
 // character and among its own characters.
 void TallyLowBytes(PairTally& tally, const unsigned char* p, std::size_t n);
 
-#ifdef CHARSTATS_HAVE_AVX2
-// The other way to the pairs, with AVX2, for text that holds few bytes of 128 or more: instead
-// of dropping them, mark each with the character before it, the top bit set, and count every
-// byte of p[0, n) with the one before it, in place. The pair that ends at the first character
-// after such bytes then starts with a marked byte and joins the characters on either side of
-// them; the pairs that end at a marked byte join nothing. Counts the same pairs as the drop
-// and TallyLowBytes, carrying tally.previous alike, and reports what the marking met, for the
-// choice of the way to take with the next block.
+// What a marking of a block met (below), for the choice of the way to take with the next block.
 struct Marked {
   std::size_t high = 0;  // bytes of 128 or more
   std::size_t slow = 0;  // steps of 32 bytes that held too long a run of them for the quick way
 };
+
+#if SMALLTOOLS_X86
+// The other way to the pairs, with AVX2 and POPCNT, for text that holds few bytes of 128 or
+// more: instead of dropping them, mark each with the character before it, the top bit set, and
+// count every byte of p[0, n) with the one before it, in place. The pair that ends at the first
+// character after such bytes then starts with a marked byte and joins the characters on either
+// side of them; the pairs that end at a marked byte join nothing. Counts the same pairs as the
+// drop and TallyLowBytes, carrying tally.previous alike, and reports what the marking met.
 Marked TallyMarkedAvx2(PairTally& tally, unsigned char* p, std::size_t n);
 #endif
+
+// The ways pairfreq may take with a block, one entry of the table in count.cpp: the drop of the
+// bytes 128 to 255, which TallyLowBytes then counts after, and, where the entry has one, the
+// marking that counts them in place instead, which CountPairs takes for text.
+struct PairWays {
+  const char* name;
+  bool (*usable)();
+  std::size_t (*drop)(unsigned char* p, std::size_t n);
+  Marked (*mark)(PairTally& tally, unsigned char* p, std::size_t n);  // nullptr where there is none
+};
+
+// The ways CountPairs takes: the first usable entry of the table, chosen on the first call.
+const PairWays& ChosenPairWays();
+
+// Every entry this processor can run, in the order of the table, the plain one last: what the
+// tests hold to the plain count.
+std::vector<const PairWays*> UsablePairWays();
 
 // Adds the sub-tables into tally.total and clears them.
 void FlushPairs(PairTally& tally);

@@ -1,5 +1,5 @@
 // The plain remainder loops, which every processor runs and every faster set must equal, and
-// the one place where the set for this processor is chosen.
+// the table from which the set for this processor is chosen, once.
 #include "primes/divides.h"
 
 #include "primes/kernels.h"
@@ -35,19 +35,29 @@ bool TablePlainFromStart(int32_t c, const int32_t* table, int32_t count, int32_t
   return TablePlain(c, table, 0, count, limit);
 }
 
-const DivideKernels* Choose() {
-#if SMALLTOOLS_X86
-  if (__builtin_cpu_supports("avx2")) return &kAvx2Kernels;
-  if (__builtin_cpu_supports("avx")) return &kAvxKernels;
-#elif defined(__aarch64__)
-  return &kNeonKernels;
-#endif
-  return &kPlainKernels;
-}
-
 }  // namespace
 
 const DivideKernels kPlainKernels = {"plain", RangePlain, TablePlainFromStart, FirstEightPlain};
+
+namespace {
+
+// Every set, best first: AVX2's reciprocals beat AVX's division, which beats the remainders.
+constexpr DivideKernelEntry kTable[] = {
+#if SMALLTOOLS_X86
+    {&kAvx2Kernels, HasAvx2},
+    {&kAvxKernels, HasAvx},
+#endif
+#if SMALLTOOLS_AARCH64
+    {&kNeonKernels, HasNeon},
+#endif
+    {&kPlainKernels, AnyProcessor},
+};
+
+// Out of line, so that the calls through the chosen set below keep to the few instructions that
+// check it was chosen: inlined there, the loop of the choice would cost each call registers.
+[[gnu::noinline]] const DivideKernels* Choose() { return FirstUsable(kTable).kernels; }
+
+}  // namespace
 
 const DivideKernels& ChosenKernels() {
   static const DivideKernels* const chosen = Choose();
@@ -55,13 +65,8 @@ const DivideKernels& ChosenKernels() {
 }
 
 std::vector<const DivideKernels*> UsableKernels() {
-  std::vector<const DivideKernels*> usable = {&kPlainKernels};
-#if SMALLTOOLS_X86
-  if (__builtin_cpu_supports("avx")) usable.push_back(&kAvxKernels);
-  if (__builtin_cpu_supports("avx2")) usable.push_back(&kAvx2Kernels);
-#elif defined(__aarch64__)
-  usable.push_back(&kNeonKernels);
-#endif
+  std::vector<const DivideKernels*> usable;
+  for (const DivideKernelEntry* entry : UsableEntries(kTable)) usable.push_back(entry->kernels);
   return usable;
 }
 

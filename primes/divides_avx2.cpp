@@ -30,13 +30,15 @@
 // lies within (c / e) * 2^-50 < 2^-20 of c / e, so when e divides c its nearest whole number
 // q is c / e; q * e is below 2^32, exact in double precision, and equals c exactly when e
 // divides c.
-#include "primes/kernels.h"
-
-#if SMALLTOOLS_X86
-
 #include <immintrin.h>
 
 #include <algorithm>
+
+#include "primes/kernels.h"
+#include "primes/lanes_avx.h"
+
+#define PRIMES_LANES_TARGET __attribute__((target("avx2")))
+#include "primes/lanes.h"
 
 namespace {
 
@@ -70,8 +72,7 @@ __attribute__((target("avx2"))) inline __m256 RemainderHits(__m256 cf, __m256i c
 struct WholeQuotientHits {
   __m256 c;
   __attribute__((target("avx2"))) __m256 operator()(__m256i e) const {
-    const __m256 q = _mm256_div_ps(c, _mm256_cvtepi32_ps(e));
-    return _mm256_cmp_ps(q, _mm256_round_ps(q, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+    return WholeQuotients<AvxSingle>(c, _mm256_cvtepi32_ps(e));
   }
 };
 
@@ -188,5 +189,3 @@ __attribute__((target("avx2"))) uint32_t FirstEightReciprocal(int32_t first, con
 }
 
 const DivideKernels kAvx2Kernels = {"avx2", RangeAvx2, TableAvx2, FirstEightReciprocal};
-
-#endif

@@ -1,18 +1,15 @@
-// The sets of kernels behind divides.h. The plain set (divides.cpp) is the reference that
-// every other set must equal answer for answer; each faster set lives in a file of its own
-// and is picked in one place, ChosenKernels() in divides.cpp. A set for another processor
-// family adds its file, a constant like those below, and one line in ChosenKernels() and in
-// UsableKernels().
+// The sets of kernels behind divides.h and the table they are chosen from. The plain set
+// (divides.cpp) is the reference that every other set must equal answer for answer; each
+// faster set lives in a file of its own, for one processor family, and is one entry of the table
+// in divides.cpp. A new set adds its file, its constant below and its entry there, before the
+// sets it beats: the programs take the first usable entry, and the tests and the fuzz targets
+// hold every usable one to the plain set.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define SMALLTOOLS_X86 1
-#else
-#define SMALLTOOLS_X86 0
-#endif
+#include "common/processor.h"
 
 // One implementation of each function of divides.h, with the same contracts.
 struct DivideKernels {
@@ -22,18 +19,38 @@ struct DivideKernels {
   uint32_t (*first_eight)(int32_t first, const int32_t* table);
 };
 
+// One entry of the table: a set, and whether this processor can run it.
+struct DivideKernelEntry {
+  const DivideKernels* kernels;
+  bool (*usable)();
+};
+
+// The set the programs use: the first usable entry of the table, chosen on the first call.
+const DivideKernels& ChosenKernels();
+
+// Every set this processor can run, in the order of the table, the plain one last: what the
+// tests and the fuzz targets hold to the plain set.
+std::vector<const DivideKernels*> UsableKernels();
+
 // The remainder loops, built everywhere.
 extern const DivideKernels kPlainKernels;
 bool RangePlain(int32_t c, int32_t lo, int32_t hi);
 bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, int32_t limit);
 uint32_t FirstEightPlain(int32_t first, const int32_t* table);
 
-#if SMALLTOOLS_X86
-// Below this bound every candidate and divisor, and every divisor that a vector of them
-// reaches past the end of a range (fewer than 64 past it), is a whole number that single
-// precision holds exactly.
+// Why vector division gives the answers of the remainder loops (primes/lanes.h): for whole
+// numbers c and d that a floating-point format holds exactly, the correctly rounded quotient
+// c / d is a whole number exactly when d divides c. If d divides c the quotient is exact. If not,
+// c / d lies at least 1 / d from every whole number, while its rounding moves it by at most half a
+// unit in the last place, (c / d) * 2^-24 in single precision: less than 1 / d for every c below
+// 2^24. Double precision gives the same for every 32-bit operand (2^-53 * c < 1 / d). So single
+// precision serves below this bound and double precision from it on: below it every candidate
+// and divisor, and every divisor that a vector of them reaches past the end of a range (fewer
+// than 64 past it), is a whole number that single precision holds exactly. Lanes past the end of
+// a range are masked out.
 inline constexpr int32_t kSingleExact = (1 << 24) - 64;
 
+#if SMALLTOOLS_X86
 // Vector division (divides_avx.cpp): processors with AVX.
 extern const DivideKernels kAvxKernels;
 bool DivideRangeSingle(int32_t c, int32_t lo, int32_t hi);  // c < kSingleExact
@@ -60,14 +77,8 @@ uint32_t RemainderGroupHits(int32_t c, const int32_t* entries);
 uint32_t FirstEightReciprocal(int32_t first, const int32_t* table);
 #endif
 
-#if defined(__aarch64__)
-// Vector division with Advanced SIMD (divides_neon.cpp), which every 64-bit Arm processor has;
-// the first eight candidates of a batch are tested by the plain loop.
+#if SMALLTOOLS_AARCH64
+// Vector division with Advanced SIMD (divides_neon.cpp); the first eight candidates of a batch
+// are tested by the plain loop.
 extern const DivideKernels kNeonKernels;
 #endif
-
-// The set for this processor, chosen on the first call.
-const DivideKernels& ChosenKernels();
-
-// Every set this processor can run, the plain one first: what the tests hold against it.
-std::vector<const DivideKernels*> UsableKernels();

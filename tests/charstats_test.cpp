@@ -368,29 +368,22 @@ TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
   }
 }
 
-// Each way of dropping the bytes 128 to 255: the plain loop everywhere, AVX2 where the
-// processor has it.
+// Each way of dropping the bytes 128 to 255 that this processor runs, from the table of ways.
 struct DropPath {
   const char* name;
   std::size_t (*drop)(unsigned char*, std::size_t);
-  bool available;
 };
 
 void PrintTo(const DropPath& param, std::ostream* os) { *os << param.name; }
 
 std::vector<DropPath> DropPaths() {
-  std::vector<DropPath> paths = {{"plain", DropHighBytes, true}};
-#ifdef CHARSTATS_HAVE_AVX2
-  paths.push_back({"avx2", DropHighBytesAvx2, HaveAvx2()});
-#endif
+  std::vector<DropPath> paths;
+  for (const PairWays* ways : UsablePairWays()) paths.push_back({ways->name, ways->drop});
   return paths;
 }
 
 class Drop : public testing::TestWithParam<DropPath> {
  protected:
-  void SetUp() override {
-    if (!GetParam().available) GTEST_SKIP() << "this processor lacks " << GetParam().name;
-  }
   std::size_t Dropped(unsigned char* p, std::size_t n) const { return GetParam().drop(p, n); }
 
   // What the drop leaves of bytes, checked against a plain copy of the low bytes.
@@ -443,47 +436,35 @@ INSTANTIATE_TEST_SUITE_P(Charstats, Drop, testing::ValuesIn(DropPaths()),
                            return std::string(param.param.name);
                          });
 
-// Each way of counting the pairs of a block in place: after each drop, and by the marking
-// where the processor has AVX2. every_byte tells that the way counts every byte after the first
-// character, the marked ones too, where the drops count the characters alone.
+// Each way of counting the pairs of a block in place that this processor runs, from the table of
+// ways: after the drop of each entry, and by the marking of those that have one. Where the drop
+// counts the characters alone, the marking counts every byte after the first character.
 struct PairWay {
-  const char* name;
-  void (*count)(PairTally&, unsigned char*, std::size_t);
-  bool available;
-  bool every_byte;
+  std::string name;
+  const PairWays* ways;
+  bool marking;
 };
 
 void PrintTo(const PairWay& param, std::ostream* os) { *os << param.name; }
 
-std::vector<PairWay> PairWays() {
-  std::vector<PairWay> ways = {{"plain_drop",
-                                [](PairTally& t, unsigned char* p, std::size_t n) {
-                                  TallyLowBytes(t, p, DropHighBytes(p, n));
-                                },
-                                true, false}};
-#ifdef CHARSTATS_HAVE_AVX2
-  const bool avx2 = HaveAvx2();
-  ways.push_back({"avx2_drop",
-                  [](PairTally& t, unsigned char* p, std::size_t n) {
-                    TallyLowBytes(t, p, DropHighBytesAvx2(p, n));
-                  },
-                  avx2, false});
-  ways.push_back({"avx2_mark",
-                  [](PairTally& t, unsigned char* p, std::size_t n) { TallyMarkedAvx2(t, p, n); },
-                  avx2, true});
-#endif
+std::vector<PairWay> PairCountWays() {
+  std::vector<PairWay> ways;
+  for (const PairWays* entry : UsablePairWays()) {
+    ways.push_back({std::string(entry->name) + "_drop", entry, false});
+    if (entry->mark) ways.push_back({std::string(entry->name) + "_mark", entry, true});
+  }
   return ways;
 }
 
 class PairCount : public testing::TestWithParam<PairWay> {
  protected:
-  void SetUp() override {
-    if (!GetParam().available) GTEST_SKIP() << "this processor lacks " << GetParam().name;
-  }
   // Counts the pairs of a piece with the way, in a copy of its own that ends where it ends.
   void Count(PairTally& tally, const unsigned char* p, std::size_t n) const {
     std::vector<unsigned char> block(p, p + n);
-    GetParam().count(tally, block.data(), n);
+    if (GetParam().marking)
+      GetParam().ways->mark(tally, block.data(), n);
+    else
+      TallyLowBytes(tally, block.data(), GetParam().ways->drop(block.data(), n));
   }
 };
 
@@ -545,9 +526,9 @@ TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
           }
           Count(*tally, p, n);
           const uint64_t pairs = low > 0 ? low - 1 : 0;
-          const uint64_t counts = GetParam().every_byte ? after_first : pairs;
+          const uint64_t counts = GetParam().marking ? after_first : pairs;
           ASSERT_EQ(tally->since_flush, counts % interval);
-          if (!GetParam().every_byte) {
+          if (!GetParam().marking) {
             ASSERT_EQ(Sum(tally->total), pairs - pairs % interval);
           }
           ASSERT_LE(Sum(tally->total), pairs);
@@ -560,9 +541,9 @@ TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Charstats, PairCount, testing::ValuesIn(PairWays()),
+INSTANTIATE_TEST_SUITE_P(Charstats, PairCount, testing::ValuesIn(PairCountWays()),
                          [](const testing::TestParamInfo<PairWay>& param) {
-                           return std::string(param.param.name);
+                           return param.param.name;
                          });
 
 // A pipe hands out what has been written so far, in pieces of any size; the counts are those

@@ -54,11 +54,13 @@ std::vector<Range> RangeCases() {
   return cases;
 }
 
-TEST(DivideKernels, TheLastUsableSetIsChosen) {
+// The programs take the first set of the table that this processor can run; the plain set,
+// which every processor runs, comes last.
+TEST(DivideKernels, TheFirstUsableSetIsChosen) {
   const std::vector<const DivideKernels*> usable = UsableKernels();
   ASSERT_FALSE(usable.empty());
-  EXPECT_EQ(usable.front(), &kPlainKernels);
-  EXPECT_EQ(usable.back(), &ChosenKernels());
+  EXPECT_EQ(usable.front(), &ChosenKernels());
+  EXPECT_EQ(usable.back(), &kPlainKernels);
 }
 
 TEST(DivideKernels, EverySetAgreesWithTheRemainderLoopOnRanges) {
@@ -145,7 +147,8 @@ TEST(DivideKernels, EverySetTriesTheFirstEightAsTheRemainderLoopDoes) {
 
 #if SMALLTOOLS_X86
 
-bool HaveAvx2() {
+// Whether the table's AVX2 entry, whose pieces the tests below try one by one, is usable here.
+bool Avx2SetUsable() {
   const std::vector<const DivideKernels*> usable = UsableKernels();
   return std::find(usable.begin(), usable.end(), &kAvx2Kernels) != usable.end();
 }
@@ -153,7 +156,7 @@ bool HaveAvx2() {
 // c = 1024 d is where the reciprocal's error comes nearest to the half that would break the
 // test: every divisor there, with every smaller quotient for the smallest and largest of them.
 TEST(ReciprocalRange, FindsEveryDivisorAtTheLargestQuotient) {
-  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  if (!Avx2SetUsable()) GTEST_SKIP() << "no AVX2";
   for (int32_t d = 2; int64_t{kReciprocalQuotient} * d < kSingleExact; ++d) {
     const int32_t c = kReciprocalQuotient * d;
     ASSERT_TRUE(ReciprocalRange(c, d, d)) << c << " / " << d;
@@ -169,7 +172,7 @@ TEST(ReciprocalRange, FindsEveryDivisorAtTheLargestQuotient) {
 // Up to the largest candidate the reciprocal test takes: each divisor's last multiple below
 // kSingleExact, and the number before it.
 TEST(ReciprocalRange, FindsEveryDivisorOfTheLargestCandidates) {
-  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  if (!Avx2SetUsable()) GTEST_SKIP() << "no AVX2";
   for (int32_t d = kSingleExact / kReciprocalQuotient; d < kSingleExact / 2; ++d) {
     const int32_t c = (kSingleExact - 1) / d * d;
     ASSERT_TRUE(ReciprocalRange(c, d, d)) << c << " / " << d;
@@ -179,7 +182,7 @@ TEST(ReciprocalRange, FindsEveryDivisorOfTheLargestCandidates) {
 
 // Ranges of every length from 1 to 100, so that the masked last round ends at every lane.
 TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
-  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  if (!Avx2SetUsable()) GTEST_SKIP() << "no AVX2";
   for (int32_t c :
        {2048, 1048573, 1048575, 1021 * 1031, 9699690, kSingleExact - 1, kSingleExact - 3}) {
     const int32_t first = (c + kReciprocalQuotient - 1) / kReciprocalQuotient;
@@ -194,7 +197,7 @@ TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
 // single precision is least precise, and its first multiple from kSingleExact on; then the
 // largest entries the group takes.
 TEST(RemainderGroupHits, FindsEveryEntryThatDividesUpToTheLargestInteger) {
-  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  if (!Avx2SetUsable()) GTEST_SKIP() << "no AVX2";
   std::vector<int32_t> starts;
   for (int32_t e = 2; e <= 46341; ++e) starts.push_back(e);
   for (int32_t e = kRemainderEntry - 7 - 300; e <= kRemainderEntry - 7; ++e) starts.push_back(e);
@@ -210,7 +213,7 @@ TEST(RemainderGroupHits, FindsEveryEntryThatDividesUpToTheLargestInteger) {
 }
 
 TEST(RemainderGroupHits, AgreesWithTheRemainderLoopOnRandomMultiples) {
-  if (!HaveAvx2()) GTEST_SKIP() << "no AVX2";
+  if (!Avx2SetUsable()) GTEST_SKIP() << "no AVX2";
   std::mt19937 rng(9);
   std::vector<int32_t> entries(8);
   for (int n = 0; n < 300000; ++n) {

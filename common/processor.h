@@ -1,0 +1,93 @@
+// The one place that names processor families and asks the processor what it can run, and the
+// one way every fast path is chosen.
+//
+// A fast path is one entry of a table of the ways to do one job: the entries come best first,
+// each with its name and a test of whether this processor can run it, and the plain entry,
+// which every processor runs, comes last. The program takes the first usable entry, once; the
+// tests and the fuzz targets take every usable entry from the same table, so that an entry added
+// to a table is tested wherever it can run.
+//
+// A family gets entries only where SMALLTOOLS_X86 or SMALLTOOLS_AARCH64 below says the build is
+// for it; CMake asks this header the same question when it picks the files to compile, so the
+// two never disagree. A build made with SMALLTOOLS_PLAIN_ONLY defined is for no family at all:
+// every table then holds its plain entry alone, as on a processor family without fast paths,
+// which is how the plain variants of the programs are built.
+#pragma once
+
+#include <cfloat>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+#if !defined(SMALLTOOLS_PLAIN_ONLY) && (defined(__x86_64__) || defined(__i386__))
+#define SMALLTOOLS_X86 1
+#else
+#define SMALLTOOLS_X86 0
+#endif
+
+#if !defined(SMALLTOOLS_PLAIN_ONLY) && defined(__aarch64__)
+#define SMALLTOOLS_AARCH64 1
+#else
+#define SMALLTOOLS_AARCH64 0
+#endif
+
+// Whether long double is the extended format of the x87 unit: radix 2, 64 significand bits and
+// the x87 exponent range. It is on x86 Linux unless the compiler is told to make long double
+// another format (-mlong-double-64, -mlong-double-128); the Motorola 68881 format has the same
+// digits and a wider range of subnormals, so the range is checked too.
+#if SMALLTOOLS_X86 && FLT_RADIX == 2 && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && \
+    LDBL_MIN_EXP == -16381
+#define SMALLTOOLS_X87_LONG_DOUBLE 1
+#else
+#define SMALLTOOLS_X87_LONG_DOUBLE 0
+#endif
+
+// What the processor offers, each asked once, on the first call of any of them. An extension
+// counts only when the system also saves its registers on a switch of task, which is what
+// makes its instructions safe to run. All are false on a family the build is not for.
+bool HasAvx();     // AVX, with the 256-bit registers saved
+bool HasAvx2();    // AVX2 as well
+bool HasPopcnt();  // the population count instruction
+bool HasAvx512();  // AVX-512 F, BW, DQ and VL, with the mask and 512-bit registers saved
+bool HasNeon();    // Advanced SIMD, which every 64-bit Arm processor that Linux runs on has
+
+// The test of a plain entry, which every processor runs.
+inline bool AnyProcessor() { return true; }
+
+// The first usable entry of a table whose entries have a usable() test: the one to take. The
+// plain entry at the end is always usable.
+template <typename Entry, std::size_t N>
+const Entry& FirstUsable(const Entry (&table)[N]) {
+  for (const Entry& entry : table)
+    if (entry.usable()) return entry;
+  return table[N - 1];
+}
+
+// Every usable entry of such a table, best first.
+template <typename Entry, std::size_t N>
+std::vector<const Entry*> UsableEntries(const Entry (&table)[N]) {
+  std::vector<const Entry*> usable;
+  for (const Entry& entry : table)
+    if (entry.usable()) usable.push_back(&entry);
+  return usable;
+}
+
+// A table whose choice is a fact of the build, not of the processor, chosen while compiling:
+// its entries are types, each with a constant kUsable, listed best first with the plain one last.
+template <typename... Entries>
+struct EntryList {};
+
+template <typename List>
+struct FirstUsableOf;
+
+template <typename Plain>
+struct FirstUsableOf<EntryList<Plain>> {
+  static_assert(Plain::kUsable, "the last entry of a table is the plain one, usable everywhere");
+  using Type = Plain;
+};
+
+template <typename Entry, typename Next, typename... Rest>
+struct FirstUsableOf<EntryList<Entry, Next, Rest...>> {
+  using Type = std::conditional_t<Entry::kUsable, Entry,
+                                  typename FirstUsableOf<EntryList<Next, Rest...>>::Type>;
+};
