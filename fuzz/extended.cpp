@@ -15,7 +15,7 @@
 #include "sinetable/extended.h"
 #include "sinetable/table.h"
 
-#if !SINETABLE_X87_LONG_DOUBLE
+#if !SMALLTOOLS_X87_LONG_DOUBLE
 #error \
     "the software extended type is fuzzed against long double where long double is the x87 format"
 #endif

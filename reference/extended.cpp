@@ -31,7 +31,7 @@ float QuietFloat(uint32_t bits) {
   return std::bit_cast<float>(nan ? bits | 0x400000 : bits);
 }
 
-#if SINETABLE_X87_LONG_DOUBLE
+#if SMALLTOOLS_X87_LONG_DOUBLE
 
 long double Long(SoftExtended x) {
   long double value = 0;

@@ -19,7 +19,7 @@ std::string Show(double x);
 // whether the compiler loads it before the operation or hands it to the operation directly.
 float QuietFloat(uint32_t bits);
 
-#if SINETABLE_X87_LONG_DOUBLE
+#if SMALLTOOLS_X87_LONG_DOUBLE
 // The same ten bytes as the other type.
 long double Long(SoftExtended x);
 SoftExtended Soft(long double value);

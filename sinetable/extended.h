@@ -1,9 +1,9 @@
 // The extended precision of the sine table: a 64-bit significand, an exponent of 15 bits and
 // rounding to nearest, ties to even, after every operation. That is the x87 extended format,
 // which is what long double is on x86 Linux; elsewhere long double is another format (113 bits
-// on aarch64, 53 on armhf) and would print other digits, so there the same operations run on
-// SoftExtended, the format carried out in integer arithmetic: 64-bit words, and 128-bit values
-// made of two of them.
+// on aarch64, 53 on armhf) and would print other digits, so there, and in the plain variant of
+// sinetable, the same operations run on SoftExtended, the format carried out in integer
+// arithmetic: 64-bit words, and 128-bit values made of two of them.
 //
 // Why SoftExtended gives the very results of the x87 unit: every operation first forms its
 // exact result, or one that differs from it only below the rounding position:
@@ -23,8 +23,9 @@
 // two not-a-number operands the one with the larger significand, the positive one on a tie).
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
+
+#include "common/processor.h"
 
 // A value in the memory layout of the x87 extended format.
 struct SoftExtended {
@@ -47,27 +48,33 @@ SoftExtended operator/(SoftExtended a, SoftExtended b);
 float RoundToFloat(SoftExtended x);
 double RoundToDouble(SoftExtended x);
 
-// The x87 format itself: radix 2, 64 significand bits, and the exponent range of the x87 unit
-// (the Motorola 68881 format has the same digits and a wider range of subnormals).
-#if !defined(SINETABLE_SOFT_EXTENDED) && FLT_RADIX == 2 && LDBL_MANT_DIG == 64 && \
-    LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381
-#define SINETABLE_X87_LONG_DOUBLE 1
-#else
-#define SINETABLE_X87_LONG_DOUBLE 0
-#endif
+// The arithmetic the table computes in, the entries of a table chosen while compiling (see
+// common/processor.h), best first: the x87 unit's own, where long double is its format, and
+// SoftExtended, which every processor runs. Each entry names its type and the moves into it and
+// out of it; the functions of the table are written once over them (table.cpp).
+struct X87Arithmetic {
+  static constexpr const char* kName = "x87";
+  static constexpr bool kUsable = SMALLTOOLS_X87_LONG_DOUBLE;
+  using Type = long double;
+  static Type Widen(float x) { return x; }
+  static Type Widen(double x) { return x; }
+  static Type Widen(int32_t x) { return static_cast<long double>(x); }
+  static float RoundToFloat(Type x) { return static_cast<float>(x); }
+  static double RoundToDouble(Type x) { return static_cast<double>(x); }
+};
 
-// Extended is the type the table computes in, chosen here once for the platform. Building with
-// SINETABLE_SOFT_EXTENDED defined takes the software type even where long double would do.
-#if SINETABLE_X87_LONG_DOUBLE
-using Extended = long double;
-inline Extended Widen(float x) { return x; }
-inline Extended Widen(double x) { return x; }
-inline Extended Widen(int32_t x) { return static_cast<long double>(x); }
-inline float RoundToFloat(long double x) { return static_cast<float>(x); }
-inline double RoundToDouble(long double x) { return static_cast<double>(x); }
-#else
-using Extended = SoftExtended;
-inline Extended Widen(float x) { return SoftWiden(x); }
-inline Extended Widen(double x) { return SoftWiden(x); }
-inline Extended Widen(int32_t x) { return SoftWiden(x); }
-#endif
+struct SoftArithmetic {
+  static constexpr const char* kName = "soft";
+  static constexpr bool kUsable = true;
+  using Type = SoftExtended;
+  static Type Widen(float x) { return SoftWiden(x); }
+  static Type Widen(double x) { return SoftWiden(x); }
+  static Type Widen(int32_t x) { return SoftWiden(x); }
+  static float RoundToFloat(Type x) { return ::RoundToFloat(x); }
+  static double RoundToDouble(Type x) { return ::RoundToDouble(x); }
+};
+
+using ExtendedArithmetics = EntryList<X87Arithmetic, SoftArithmetic>;
+
+// The arithmetic of the programs: the first of them that this build can compute in.
+using ExtendedArithmetic = FirstUsableOf<ExtendedArithmetics>::Type;

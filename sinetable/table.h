@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
-// Every value of the table is computed in extended precision, a 64-bit significand (the type
-// Extended of sinetable/extended.h), and rounded only where it becomes a table value.
+// Every value of the table is computed in extended precision, a 64-bit significand (the
+// arithmetic ExtendedArithmetic of sinetable/extended.h), and rounded only where it becomes a
+// table value.
 
 // The two-term series x - x^3/6, in extended precision, rounded once to single precision.
 float msin(float x);
@@ -48,3 +50,18 @@ char* FormatRow(char* p, const Row& row);
 // max; dies with a message on a failed write. k comes from FindLastIndex, which never makes it
 // the largest Integer, so the index after the last regular row always fits.
 void WriteRows(std::FILE* out, float min, float max, float step, int32_t k);
+
+// The functions above that compute, in one arithmetic of sinetable/extended.h.
+struct TableArithmetic {
+  const char* name;
+  float (*msin)(float x);
+  Row (*compute_row)(int32_t i, float x);
+  float (*regular_x)(int32_t i, float min, float step);
+  LastIndex (*find_last_index)(float min, float max, float step);
+  void (*write_rows)(std::FILE* out, float min, float max, float step, int32_t k);
+};
+
+// Every arithmetic this build can compute in, best first, the software one last: the first is
+// the one of the functions above, chosen while compiling, and the tests hold each to the same
+// tables.
+std::vector<const TableArithmetic*> UsableArithmetics();

@@ -174,7 +174,7 @@ TEST(SoftExtended, ConvertsExactlyAndRoundsOnceToFloatAndDouble) {
             Show(std::bit_cast<double>(0x7ff8000000002345ull)));
 }
 
-#if SINETABLE_X87_LONG_DOUBLE
+#if SMALLTOOLS_X87_LONG_DOUBLE
 
 using reference::Long;
 using reference::Soft;

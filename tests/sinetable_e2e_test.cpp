@@ -254,7 +254,7 @@ void ExpectSameTables(const std::string& program, const std::string& reference, 
 // In an x86 build, sinetable computes in long double; the same program built on the software
 // extended type must print the very same tables.
 TEST(Sinetable, PrintsTheSameTablesWithTheSoftwareExtendedType) {
-  if (!SINETABLE_X87_LONG_DOUBLE)
+  if (!SMALLTOOLS_X87_LONG_DOUBLE)
     GTEST_SKIP() << "this build computes in the software extended type already";
   ExpectSameTables(SINETABLE_SOFT_PROGRAM, ProgramPath("sinetable"), 1, 1000);
 }

@@ -40,18 +40,6 @@ std::string Formatted(const Row& row) {
   return std::string(buf, FormatRow(buf, row));
 }
 
-// What WriteRows writes, caught in memory.
-std::string Written(float min, float max, float step, int32_t k) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
-  WriteRows(out, min, max, step, k);
-  std::fclose(out);
-  std::string written(data, size);
-  std::free(data);
-  return written;
-}
-
 // i * step + min as single-precision arithmetic gives it, rounded after the product and again
 // after the sum. Both are exact in double precision for the small i of the tests and are then
 // rounded by a conversion, so that no contraction into a fused multiply-add can skip the first
@@ -61,7 +49,45 @@ float RoundedTwice(int32_t i, float min, float step) {
   return static_cast<float>(static_cast<double>(product) + static_cast<double>(min));
 }
 
-TEST(Msin, GivesTheTwoTermSeries) {
+// Each arithmetic this build can compute the table in, from the table of them in table.h: the
+// tests of the series, the rows, the arguments, the count of rows and the writing run in each, so
+// that an x86 build holds the software type to the same values as long double. Within them the
+// functions of table.h are those of the arithmetic under test.
+class InEachArithmetic : public testing::TestWithParam<const TableArithmetic*> {
+ protected:
+  float msin(float x) const { return GetParam()->msin(x); }
+  Row ComputeRow(int32_t i, float x) const { return GetParam()->compute_row(i, x); }
+  float RegularX(int32_t i, float min, float step) const {
+    return GetParam()->regular_x(i, min, step);
+  }
+  LastIndex FindLastIndex(float min, float max, float step) const {
+    return GetParam()->find_last_index(min, max, step);
+  }
+
+  // What WriteRows writes, caught in memory.
+  std::string Written(float min, float max, float step, int32_t k) const {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&data, &size);
+    GetParam()->write_rows(out, min, max, step, k);
+    std::fclose(out);
+    std::string written(data, size);
+    std::free(data);
+    return written;
+  }
+};
+
+std::string ArithmeticName(const testing::TestParamInfo<const TableArithmetic*>& param) {
+  return param.param->name;
+}
+
+using MsinIn = InEachArithmetic;
+using ComputeRowIn = InEachArithmetic;
+using RegularXIn = InEachArithmetic;
+using FindLastIndexIn = InEachArithmetic;
+using WriteRowsIn = InEachArithmetic;
+
+TEST_P(MsinIn, GivesTheTwoTermSeries) {
   struct Case {
     float x;
     float expected;
@@ -76,7 +102,7 @@ TEST(Msin, GivesTheTwoTermSeries) {
   EXPECT_TRUE(std::isnan(msin(kNaN)));
 }
 
-TEST(Msin, IsOdd) {
+TEST_P(MsinIn, IsOdd) {
   std::mt19937 gen(3);
   std::uniform_real_distribution<float> any(-100.0f, 100.0f);
   for (int n = 0; n < 10000; ++n) {
@@ -87,7 +113,7 @@ TEST(Msin, IsOdd) {
 
 // Arguments for which the same series in double or in single precision rounds to another
 // float, so that only the extended arithmetic gives what msin must give.
-TEST(Msin, KeepsExtendedPrecisionUntilTheOneRounding) {
+TEST_P(MsinIn, KeepsExtendedPrecisionUntilTheOneRounding) {
   // That the series in double or in single precision gives another float is a fact of each
   // type's own arithmetic, which a target shows only when it rounds every operation to its type.
   // The x87 unit computes both in its own wider format, and there even a store after each
@@ -126,7 +152,7 @@ TEST(Msin, KeepsExtendedPrecisionUntilTheOneRounding) {
             "10627311070209139328155648.000000\n");
 }
 
-TEST(ComputeRow, SetsTheLibrarySineBesideTheSeries) {
+TEST_P(ComputeRowIn, SetsTheLibrarySineBesideTheSeries) {
   struct Case {
     int32_t i;
     float x;
@@ -163,7 +189,7 @@ TEST(ComputeRow, SetsTheLibrarySineBesideTheSeries) {
                                 "\t" + Printf(row.error) + "\n");
 }
 
-TEST(RegularX, FormsEachArgumentAfreshFromItsIndex) {
+TEST_P(RegularXIn, FormsEachArgumentAfreshFromItsIndex) {
   EXPECT_EQ(RegularX(0, 2.5f, 0.1f), 2.5f);
   EXPECT_EQ(RegularX(4, 0.0f, 0.25f), 1.0f);
   EXPECT_EQ(RegularX(4, 1.0f, -0.25f), 0.0f);
@@ -178,7 +204,7 @@ TEST(RegularX, FormsEachArgumentAfreshFromItsIndex) {
   EXPECT_LT(sum, 992.0f);
 }
 
-TEST(RegularX, RoundsOnceFromExtendedPrecision) {
+TEST_P(RegularXIn, RoundsOnceFromExtendedPrecision) {
   // In single precision i * step + min rounds twice and lands on the neighbouring float.
   struct Case {
     int32_t i;
@@ -196,7 +222,7 @@ TEST(RegularX, RoundsOnceFromExtendedPrecision) {
   }
 }
 
-TEST(FindLastIndex, IsTheFloorOfTheQuotient) {
+TEST_P(FindLastIndexIn, IsTheFloorOfTheQuotient) {
   struct Case {
     float min, max, step;
     int32_t k;
@@ -223,7 +249,7 @@ TEST(FindLastIndex, IsTheFloorOfTheQuotient) {
   }
 }
 
-TEST(FindLastIndex, RefusesWhatGivesNoCountOfRows) {
+TEST_P(FindLastIndexIn, RefusesWhatGivesNoCountOfRows) {
   const char* zero = "the step must not be zero";
   const char* min = "the minimum must be a finite number";
   const char* max = "the maximum must be a finite number";
@@ -337,7 +363,7 @@ TEST(FormatRow, TheLongestRowFits) {
   EXPECT_EQ(Printf(big).size(), 317u);
 }
 
-TEST(WriteRows, WritesTheRowsAndTheClosingRow) {
+TEST_P(WriteRowsIn, WritesTheRowsAndTheClosingRow) {
   EXPECT_EQ(Written(0, 1, 0.3f, 3),
             "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
             "1\t0.300000\t0.295520\t0.295500\t0.000020\n"
@@ -366,7 +392,7 @@ TEST(WriteRows, WritesTheRowsAndTheClosingRow) {
 // Tables of many blocks: every row before the last regular one is what the row template gives
 // for its index and argument, and each table ends as written out below, with the closing row
 // for max where the last regular x is not max, and without it where it is.
-TEST(WriteRows, WritesEveryRowOverManyBlocks) {
+TEST_P(WriteRowsIn, WritesEveryRowOverManyBlocks) {
   struct Case {
     float min, max, step;
     int32_t k;
@@ -402,6 +428,17 @@ TEST(WriteRows, WritesEveryRowOverManyBlocks) {
     EXPECT_EQ(Written(c.min, c.max, c.step, c.k), rows + c.end);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Arithmetics, MsinIn, testing::ValuesIn(UsableArithmetics()),
+                         ArithmeticName);
+INSTANTIATE_TEST_SUITE_P(Arithmetics, ComputeRowIn, testing::ValuesIn(UsableArithmetics()),
+                         ArithmeticName);
+INSTANTIATE_TEST_SUITE_P(Arithmetics, RegularXIn, testing::ValuesIn(UsableArithmetics()),
+                         ArithmeticName);
+INSTANTIATE_TEST_SUITE_P(Arithmetics, FindLastIndexIn, testing::ValuesIn(UsableArithmetics()),
+                         ArithmeticName);
+INSTANTIATE_TEST_SUITE_P(Arithmetics, WriteRowsIn, testing::ValuesIn(UsableArithmetics()),
+                         ArithmeticName);
 
 TEST(WriteRowsDeathTest, DiesOnAFailedWrite) {
   std::FILE* full = std::fopen("/dev/full", "w");
