@@ -9,13 +9,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "tests/programs.h"
 #include "tests/run.h"
 
 namespace {
 
+using testing_support::Build;
+using testing_support::BuildsOf;
 using testing_support::FileExists;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
@@ -41,17 +45,18 @@ struct Case {
 
 class Charstats : public testing::Test {
  protected:
-  RunResult Run(const char* program, const std::string& answers, RunOptions options = {}) {
+  // Runs the build of a program in the file of bin/ given.
+  RunResult Run(const std::string& file, const std::string& answers, RunOptions options = {}) {
     options.input = answers;
     options.cwd = dir.path();
-    return RunProgram(ProgramPath(program), options);
+    return RunProgram(ProgramPath(file), options);
   }
 
   // Counts input as the file "in" into the report "out" and returns the report, after checking
   // that the run went as the dialogue says.
-  std::string Report(const char* program, const std::string& input) {
+  std::string Report(const std::string& file, const std::string& input) {
     WriteFile(dir.File("in"), input);
-    const RunResult r = Run(program, "in\nout\n");
+    const RunResult r = Run(file, "in\nout\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kDialogue);
     EXPECT_EQ(r.err, "");
@@ -133,7 +138,13 @@ TEST_F(Charstats, CharfreqWalksAllCodesInOrder) {
             "253\t\xfd\t254\n254\t\xfe\t255\n255\t\t256\n");
 }
 
-TEST_F(Charstats, PairfreqWritesTheDistinctPairsAndALineForEach) {
+// The cases of pairfreq run with pairfreq and with each of its variants.
+class Pairfreq : public Charstats, public testing::WithParamInterface<Build> {
+ protected:
+  std::string Report(const std::string& input) { return Charstats::Report(GetParam().file, input); }
+};
+
+TEST_P(Pairfreq, WritesTheDistinctPairsAndALineForEach) {
   const Case cases[] = {
       {"empty", "", "0\n"},
       {"one byte", "a", "0\n"},
@@ -157,13 +168,13 @@ TEST_F(Charstats, PairfreqWritesTheDistinctPairsAndALineForEach) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Report("pairfreq", c.input), c.report);
+    EXPECT_EQ(Report(c.input), c.report);
   }
 }
 
 // Rows run from 0 to 255 and the columns within a row likewise, whatever order the pairs came in.
-TEST_F(Charstats, PairfreqWalksRowsThenColumns) {
-  EXPECT_EQ(Report("pairfreq", "zb za ab aa"),
+TEST_P(Pairfreq, WalksRowsThenColumns) {
+  EXPECT_EQ(Report("zb za ab aa"),
             "8\n"
             " \ta\t2\n"
             " \tz\t1\n"
@@ -175,29 +186,38 @@ TEST_F(Charstats, PairfreqWalksRowsThenColumns) {
             "z\tb\t1\n");
 }
 
-// The whole file is counted before it is emptied, so it ends up holding the report of what it
-// held.
-TEST_F(Charstats, ReportsOverTheirOwnInput) {
-  const Case cases[] = {
-      {"charfreq", "aab\n", "10\t\t1\n97\ta\t2\n98\tb\t1\n"},
-      {"pairfreq", "abab", "2\na\tb\t2\nb\ta\t1\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(dir.File("data"), c.input);
-    const RunResult r = Run(c.what, "data data\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kDialogue);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadFile(dir.File("data")), c.report);
+// Text with bytes of 128 or more now seldom, now often, and runs of one byte: the ways of
+// counting pairs, the marking and the drop, each get whole blocks of their own and hand over to
+// each other in pairfreq, and every variant writes the same report.
+TEST_F(Charstats, PairfreqVariantsWriteTheReportOfPairfreqOnTextOfEveryKind) {
+  constexpr unsigned kHighPercent[] = {0, 1, 4, 9, 30, 100};
+  std::mt19937 rng(5);
+  std::string input;
+  for (unsigned block = 0; block < 24; ++block) {
+    const unsigned high_percent = kHighPercent[block % 6];
+    for (std::size_t i = 0; i < (std::size_t{256} << 10) + 77; ++i) {
+      const bool high = rng() % 100 < high_percent;
+      input += static_cast<char>(high ? 128 + rng() % 128 : block % 4 == 3 ? 'z' : 32 + rng() % 95);
+    }
+  }
+  const std::string report = Report("pairfreq", input);
+  EXPECT_GT(report.size(), 95u * 95u);
+  for (const Build& build : BuildsOf({"pairfreq"})) {
+    if (build.file == build.program) continue;
+    SCOPED_TRACE(build.file);
+    EXPECT_TRUE(Report(build.file, input) == report);
   }
 }
 
-class BothPrograms : public Charstats, public testing::WithParamInterface<const char*> {
+INSTANTIATE_TEST_SUITE_P(Builds, Pairfreq, testing::ValuesIn(BuildsOf({"pairfreq"})),
+                         testing_support::BuildName);
+
+// The cases of both programs run with each of them and with each of their variants.
+class BothPrograms : public Charstats, public testing::WithParamInterface<Build> {
  protected:
-  std::string Prog() const { return GetParam(); }
+  std::string Prog() const { return GetParam().program; }
   RunResult Run(const std::string& answers, RunOptions options = {}) {
-    return Charstats::Run(GetParam(), answers, options);
+    return Charstats::Run(GetParam().file, answers, options);
   }
   // What the files of the folder hold, name by name, to show that a failed run touched none.
   std::vector<std::string> Listing() const {
@@ -211,6 +231,18 @@ class BothPrograms : public Charstats, public testing::WithParamInterface<const 
     return listing;
   }
 };
+
+// The whole file is counted before it is emptied, so it ends up holding the report of what it
+// held.
+TEST_P(BothPrograms, ReportOverTheirOwnInput) {
+  WriteFile(dir.File("data"), Prog() == "charfreq" ? "aab\n" : "abab");
+  const RunResult r = Run("data data\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kDialogue);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(dir.File("data")),
+            Prog() == "charfreq" ? "10\t\t1\n97\ta\t2\n98\tb\t1\n" : "2\na\tb\t2\nb\ta\t1\n");
+}
 
 TEST_P(BothPrograms, TakeTheNamesFromOneLineAndNamesOfAnyLength) {
   const std::string long_in(150, 'i'), long_out(200, 'o');
@@ -348,9 +380,8 @@ TEST_P(BothPrograms, CountPastTwoToTheThirtyOne) {
             Prog() == "charfreq" ? "0\t\t2147483649\n65\tA\t1\n" : "2\n\t\t2147483648\n\tA\t1\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Charstats, BothPrograms, testing::Values("charfreq", "pairfreq"),
-                         [](const testing::TestParamInfo<const char*>& param) {
-                           return std::string(param.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Builds, BothPrograms,
+                         testing::ValuesIn(BuildsOf({"charfreq", "pairfreq"})),
+                         testing_support::BuildName);
 
 }  // namespace

@@ -14,10 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/programs.h"
 #include "tests/run.h"
 
 namespace {
 
+using testing_support::AllFacts;
+using testing_support::Build;
+using testing_support::BuildsOf;
+using testing_support::FactsOf;
+using testing_support::ProgramFacts;
+using testing_support::ProgramNames;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
 using testing_support::RunOptions;
@@ -26,28 +33,30 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// A program with the answers of a run that goes well, the files that run needs and the first
-// answer it reads.
-struct Program {
-  const char* name;
-  const char* answers;
-  const char* input_file;  // the file the program reads, written before each run, or nullptr
-  const char* first_read;  // what the first read is called in a message, or nullptr
-  bool allocates;          // whether the run takes memory of its own: a table, a block, a stream
+// A build of a program, with what the tests know of the program: every program, and every
+// variant of one, goes through each fault.
+struct Program : ProgramFacts {
+  std::string file;  // the build to run
 };
 
-const Program kPrograms[] = {
-    {"primes-cached", "20000 p.txt\n", nullptr, "the count", true},
-    {"primes-trial", "500 p.txt\n", nullptr, "the count", true},
-    {"sinetable", "0 1 0.25\n", nullptr, "the minimum", false},
-    {"charfreq", "in out\n", "in", "the input file name", true},
-    {"pairfreq", "in out\n", "in", "the input file name", true},
-    {"funcvalue", "2\n", nullptr, "the number", false},
-    {"cosinelist", "2\n", "input", "the count", true},
-    {"greeting", "", nullptr, nullptr, false},
-};
+std::vector<Program> EveryBuild() {
+  std::vector<Program> programs;
+  for (const Build& build : BuildsOf()) programs.push_back({FactsOf(build.program), build.file});
+  return programs;
+}
 
-void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
+void PrintTo(const Program& program, std::ostream* os) { *os << program.file; }
+
+// The facts cover exactly the programs of the build: a program added to the build without them,
+// or the facts of one no longer built, fail here.
+TEST(ProgramFacts, CoverEveryProgramOfTheBuildAndNoOther) {
+  std::vector<std::string> covered;
+  for (const ProgramFacts& facts : AllFacts()) covered.emplace_back(facts.name);
+  std::vector<std::string> programs = ProgramNames();
+  std::sort(covered.begin(), covered.end());
+  std::sort(programs.begin(), programs.end());
+  EXPECT_EQ(covered, programs);
+}
 
 class EveryProgram : public testing::TestWithParam<Program> {
  protected:
@@ -63,7 +72,7 @@ class EveryProgram : public testing::TestWithParam<Program> {
     Prepare();
     options.input = GetParam().answers;
     options.cwd = dir.path();
-    RunResult r = RunProgram(ProgramPath(GetParam().name), options);
+    RunResult r = RunProgram(ProgramPath(GetParam().file), options);
     r.out = testing_support::WithoutTheSeconds(r.out);
     return r;
   }
@@ -316,7 +325,7 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
         !testing_support::AllocationFailuresAreTestable())
       continue;
     for (int i = 0; i < kRuns; ++i) {
-      const RunResult r = RunProgram(ProgramPath(Prog()), options);
+      const RunResult r = RunProgram(ProgramPath(GetParam().file), options);
       ASSERT_EQ(r.status, 1) << "run " << i;
       ASSERT_EQ(r.err, Prog() + ": " + failure.message + "\n") << "run " << i;
     }
@@ -327,7 +336,7 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
   Prepare();
   RunOptions little = small;
   little.input = GetParam().answers;
-  const std::size_t limit = FirstFailingAddressSpace(Prog(), little, dir.path());
+  const std::size_t limit = FirstFailingAddressSpace(GetParam().file, little, dir.path());
   // The first allocation of a static program's start-up takes a heap in which all that a small
   // program allocates may fit, and then no limit makes the program itself fail.
   if (kStatic && limit == 0) return;
@@ -335,7 +344,7 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
   little.address_space_limit = limit;
   little.cwd = dir.path();
   for (int i = 0; i < kRuns; ++i) {
-    const RunResult r = RunProgram(ProgramPath(Prog()), little);
+    const RunResult r = RunProgram(ProgramPath(GetParam().file), little);
     ASSERT_EQ(r.status, 1) << "limit " << limit << ", run " << i;
     ASSERT_EQ(r.err, Prog() + ": Cannot allocate memory\n") << "limit " << limit << ", run " << i;
   }
@@ -390,9 +399,9 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, EveryProgram, testing::ValuesIn(kPrograms),
+INSTANTIATE_TEST_SUITE_P(Faults, EveryProgram, testing::ValuesIn(EveryBuild()),
                          [](const testing::TestParamInfo<Program>& param) {
-                           std::string name = param.param.name;
+                           std::string name = param.param.file;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "reference/primes.h"
+#include "tests/programs.h"
 #include "tests/run.h"
 
 namespace {
 
+using testing_support::Build;
+using testing_support::BuildsOf;
 using testing_support::FileExists;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
@@ -18,9 +21,15 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// The lines of the first n primes, as the file holds them.
+// The lines of the first n primes, as the file holds them, for n up to 1,097,360. The primes up
+// to 17,100,000 are sieved only for a case that needs more than the 17,984 below 200,000.
 std::string PrimeLines(int n) {
-  static const std::vector<int32_t> primes = reference::PrimesBelow(200000);
+  static const std::vector<int32_t> few = reference::PrimesBelow(200000);
+  const auto many = [] {
+    static const std::vector<int32_t> primes = reference::PrimesBelow(17100000);
+    return &primes;
+  };
+  const std::vector<int32_t>& primes = static_cast<std::size_t>(n) <= few.size() ? few : *many();
   std::string lines;
   for (int i = 0; i < n; ++i) lines += std::to_string(primes[static_cast<std::size_t>(i)]) + "\n";
   return lines;
@@ -46,14 +55,15 @@ std::string ShownSeconds(const std::string& out) {
   return whole ? seconds : "not whole seconds: " + seconds;
 }
 
-class PrimesProgram : public testing::TestWithParam<const char*> {
+// Every case runs with both programs and with each of their variants.
+class PrimesProgram : public testing::TestWithParam<Build> {
  protected:
   RunResult RunIn(const std::string& input, RunOptions options = {}) {
     options.input = input;
     options.cwd = dir.path();
-    return RunProgram(ProgramPath(GetParam()), options);
+    return RunProgram(ProgramPath(GetParam().file), options);
   }
-  std::string Prog() const { return GetParam(); }
+  std::string Prog() const { return GetParam().program; }
   TempDir dir;
 };
 
@@ -150,7 +160,8 @@ TEST_P(PrimesProgram, FailsWhenTheNameIsMissingOrTheFileCannotBeMade) {
 // call would take, is not read to its end, nor is a name that holds a zero byte opened as the
 // part before it.
 TEST_P(PrimesProgram, TakesEveryNameTheSystemCanOpenAndNoOther) {
-  const std::string longest = "." + std::string(4095 - 3, '/') + "pl";
+  // Appended, not concatenated: GCC 12 warns of an overlap that the concatenation cannot have.
+  const std::string longest = std::string(".").append(4095 - 3, '/').append("pl");
   const RunResult fits = RunIn("3 " + longest + "\n");
   EXPECT_EQ(fits.status, 0);
   EXPECT_EQ(fits.err, "");
@@ -196,21 +207,28 @@ TEST_P(PrimesProgram, ReportsAFailedWriteOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSearches, PrimesProgram,
-                         testing::Values("primes-cached", "primes-trial"),
-                         [](const testing::TestParamInfo<const char*>& param) {
-                           return std::string(param.param) == "primes-cached" ? "cached" : "trial";
-                         });
+                         testing::ValuesIn(BuildsOf({"primes-cached", "primes-trial"})),
+                         testing_support::BuildName);
 
-TEST(PrimesPrograms, WriteIdenticalFiles) {
+// Every build of both searches writes the primes of the sieve: 5000 of them, and for the cache
+// search 1,090,000, past 2^24, where the kernels turn from single precision to double and to
+// exact remainders.
+TEST(PrimesPrograms, EveryBuildWritesTheSameFile) {
+  struct Case {
+    std::vector<std::string> programs;
+    int n;
+  } cases[] = {{{"primes-cached", "primes-trial"}, 5000}, {{"primes-cached"}, 1090000}};
   TempDir dir;
-  RunOptions options;
-  options.cwd = dir.path();
-  options.input = "5000 cached.txt\n";
-  ASSERT_EQ(RunProgram(ProgramPath("primes-cached"), options).status, 0);
-  options.input = "5000 trial.txt\n";
-  ASSERT_EQ(RunProgram(ProgramPath("primes-trial"), options).status, 0);
-  EXPECT_EQ(ReadFile(dir.File("cached.txt")), ReadFile(dir.File("trial.txt")));
-  EXPECT_EQ(ReadFile(dir.File("cached.txt")), PrimeLines(5000));
+  for (const Case& c : cases) {
+    for (const Build& build : BuildsOf(c.programs)) {
+      SCOPED_TRACE(build.file + ", n = " + std::to_string(c.n));
+      RunOptions options;
+      options.cwd = dir.path();
+      options.input = std::to_string(c.n) + " primes.txt\n";
+      ASSERT_EQ(RunProgram(ProgramPath(build.file), options).status, 0);
+      EXPECT_TRUE(ReadFile(dir.File("primes.txt")) == PrimeLines(c.n));
+    }
+  }
 }
 
 }  // namespace

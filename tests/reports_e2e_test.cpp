@@ -16,11 +16,15 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/programs.h"
 #include "tests/run.h"
 
 namespace {
 
+using testing_support::Build;
+using testing_support::BuildsOf;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
 using testing_support::RunOptions;
@@ -49,7 +53,19 @@ const Writer kWriters[] = {
     {"primes-trial", "5 ", "3000 ", kPrimesDialogue},
 };
 
-void PrintTo(const Writer& writer, std::ostream* os) { *os << writer.name; }
+// Each writer runs as each build of its program, the program and its variants.
+struct WriterBuild : Writer {
+  std::string file;  // the build to run
+};
+
+std::vector<WriterBuild> EveryBuild() {
+  std::vector<WriterBuild> builds;
+  for (const Writer& writer : kWriters)
+    for (const Build& build : BuildsOf({writer.name})) builds.push_back({writer, build.file});
+  return builds;
+}
+
+void PrintTo(const WriterBuild& writer, std::ostream* os) { *os << writer.file; }
 
 // How many requests wait for a lock on the file at path, as /proc/locks shows them.
 int WaitingLocks(const std::string& path) {
@@ -65,7 +81,7 @@ int WaitingLocks(const std::string& path) {
   return waiting;
 }
 
-class Reports : public testing::TestWithParam<Writer> {
+class Reports : public testing::TestWithParam<WriterBuild> {
  protected:
   void SetUp() override {
     // Printable text in which most of the possible pairs occur, so that pairfreq's report is
@@ -82,7 +98,7 @@ class Reports : public testing::TestWithParam<Writer> {
   RunResult Run(const std::string& answers, RunOptions options = {}) {
     options.input = answers;
     options.cwd = dir.path();
-    RunResult r = RunProgram(ProgramPath(GetParam().name), options);
+    RunResult r = RunProgram(ProgramPath(GetParam().file), options);
     r.out = testing_support::WithoutTheSeconds(r.out);
     return r;
   }
@@ -209,9 +225,9 @@ TEST_P(Reports, AreWrittenUnlockedWhereLocksAreRefused) {
   EXPECT_EQ(ReadFile(path), "old\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriter, Reports, testing::ValuesIn(kWriters),
-                         [](const testing::TestParamInfo<Writer>& param) {
-                           std::string name = param.param.name;
+INSTANTIATE_TEST_SUITE_P(EveryWriter, Reports, testing::ValuesIn(EveryBuild()),
+                         [](const testing::TestParamInfo<WriterBuild>& param) {
+                           std::string name = param.param.file;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;

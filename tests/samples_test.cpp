@@ -2,15 +2,20 @@
 // command in a fresh folder, with the programs of this build, must print what the page shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/programs.h"
 #include "tests/run.h"
 
 namespace {
 
+using testing_support::Build;
+using testing_support::BuildsOf;
 using testing_support::EmulatorPrefix;
+using testing_support::ProgramFacts;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
 using testing_support::RunOptions;
@@ -108,15 +113,11 @@ std::vector<std::vector<std::string>> ReadmeSessions(const std::string& readme) 
 // a prompt line, or after a prompt that ends without a line end. Takes them out of what the
 // program is shown to print and into its input.
 void SeparateTheAnswers(Step& step) {
-  static const char* const kLinePrompts[] = {"an integer n",
-                                             "Enter the filename:",
-                                             "please enter the min value",
-                                             "please enter the max value",
-                                             "please enter the step value",
-                                             "Read the file:",
-                                             "Output file:"};
-  static const std::string kOpenPrompts[] = {"please enter the number you want to compute",
-                                             "How many numbers?\t"};
+  std::vector<std::string> line_prompts, open_prompts;
+  for (const ProgramFacts& facts : testing_support::AllFacts()) {
+    line_prompts.insert(line_prompts.end(), facts.line_prompts.begin(), facts.line_prompts.end());
+    open_prompts.insert(open_prompts.end(), facts.open_prompts.begin(), facts.open_prompts.end());
+  }
   std::string shown;
   bool answer_next = false;
   for (const std::string& line : Lines(step.shown)) {
@@ -126,7 +127,7 @@ void SeparateTheAnswers(Step& step) {
       continue;
     }
     bool open = false;
-    for (const std::string& prompt : kOpenPrompts) {
+    for (const std::string& prompt : open_prompts) {
       if (line.rfind(prompt, 0) == 0 && line.size() > prompt.size()) {
         shown += prompt;
         step.input += line.substr(prompt.size()) + "\n";
@@ -135,39 +136,50 @@ void SeparateTheAnswers(Step& step) {
     }
     if (open) continue;
     shown += line + "\n";
-    for (const char* prompt : kLinePrompts) answer_next = answer_next || line == prompt;
+    for (const std::string& prompt : line_prompts) answer_next = answer_next || line == prompt;
   }
   step.shown = shown;
 }
 
-// The folder of the programs as the commands name them. In a cross build it holds scripts
-// that start each program through the emulator.
+// A folder in which each of the builds is the command of its program's name, for the commands
+// of a sample to find on the PATH: a link to the build's file, or in a cross build a script that
+// starts it through the emulator.
 class Programs {
  public:
-  Programs() {
+  explicit Programs(const std::vector<Build>& builds) {
     const std::string emulator = EmulatorPrefix();
-    const std::string bin = std::filesystem::path(ProgramPath("x")).parent_path().string();
-    if (emulator.empty()) {
-      path_ = bin;
-      return;
-    }
-    path_ = wrappers_.path();
-    for (const auto& entry : std::filesystem::directory_iterator(bin)) {
-      const std::string file = wrappers_.File(entry.path().filename().string());
-      WriteFile(file, "#!/bin/sh\nexec " + emulator + "'" + entry.path().string() + "' \"$@\"\n");
-      std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    for (const Build& build : builds) {
+      const std::string command = dir_.File(build.program);
+      const std::string file = ProgramPath(build.file);
+      if (emulator.empty()) {
+        std::filesystem::create_symlink(file, command);
+        continue;
+      }
+      WriteFile(command, "#!/bin/sh\nexec " + emulator + "'" + file + "' \"$@\"\n");
+      std::filesystem::permissions(command, std::filesystem::perms::owner_all);
     }
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.path(); }
 
  private:
-  TempDir wrappers_;
-  std::string path_;
+  TempDir dir_;
 };
 
-// Runs the steps one after another in one fresh folder, as a user would type them.
-void ExpectEachStepShowsWhatItPrints(const std::vector<Step>& steps) {
-  static const Programs programs;
+// Every program as the build makes it, but for those with a build among chosen, which runs
+// instead.
+std::vector<Build> EveryProgramBut(const std::vector<Build>& chosen) {
+  std::vector<Build> builds;
+  for (const std::string& program : testing_support::ProgramNames()) {
+    const auto it = std::find_if(chosen.begin(), chosen.end(),
+                                 [&](const Build& b) { return b.program == program; });
+    builds.push_back(it != chosen.end() ? *it : BuildsOf({program}).front());
+  }
+  return builds;
+}
+
+// Runs the steps one after another in one fresh folder, as a user would type them, with the
+// programs of the folder given.
+void ExpectEachStepShowsWhatItPrints(const Programs& programs, const std::vector<Step>& steps) {
   TempDir dir;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
@@ -184,26 +196,40 @@ void ExpectEachStepShowsWhatItPrints(const std::vector<Step>& steps) {
   }
 }
 
-class ManPage : public testing::TestWithParam<const char*> {};
+// The examples of each program's page, run by the program and by each of its variants.
+class ManPage : public testing::TestWithParam<Build> {};
 
 TEST_P(ManPage, ExamplesPrintWhatTheyShow) {
-  const auto blocks =
-      ManExamples(ReadFile(std::string(SMALLTOOLS_SOURCE_DIR) + "/man/" + GetParam() + ".1"));
+  const auto blocks = ManExamples(
+      ReadFile(std::string(SMALLTOOLS_SOURCE_DIR) + "/man/" + GetParam().program + ".1"));
   ASSERT_FALSE(blocks.empty());
-  for (const auto& block : blocks) ExpectEachStepShowsWhatItPrints(Steps(block));
+  const Programs programs(EveryProgramBut({GetParam()}));
+  for (const auto& block : blocks) ExpectEachStepShowsWhatItPrints(programs, Steps(block));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ManPage,
-                         testing::Values("primes-cached", "primes-trial", "sinetable", "charfreq",
-                                         "pairfreq", "funcvalue", "cosinelist", "greeting"),
-                         [](const testing::TestParamInfo<const char*>& page) {
-                           std::string name = page.param;
-                           std::erase(name, '-');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, ManPage, testing::ValuesIn(BuildsOf()), testing_support::BuildName);
+
+// The programs a session of the README runs: 0 for every program as the build makes it, 1 for
+// each program in its first variant where it has one, and so on.
+class Readme : public testing::TestWithParam<std::size_t> {};
+
+std::vector<std::size_t> Variations() {
+  std::size_t most = 0;
+  for (const std::string& program : testing_support::ProgramNames())
+    most = std::max(most, BuildsOf({program}).size());
+  std::vector<std::size_t> variations;
+  for (std::size_t k = 0; k < most; ++k) variations.push_back(k);
+  return variations;
+}
 
 // A session starts a program as build/default/bin/NAME; the other commands make and show files.
-TEST(Readme, SessionsPrintWhatTheyShow) {
+TEST_P(Readme, SessionsPrintWhatTheyShow) {
+  std::vector<Build> chosen;
+  for (const std::string& program : testing_support::ProgramNames()) {
+    const std::vector<Build> builds = BuildsOf({program});
+    chosen.push_back(builds[std::min(GetParam(), builds.size() - 1)]);
+  }
+  const Programs programs(chosen);
   const auto blocks = ReadmeSessions(ReadFile(std::string(SMALLTOOLS_SOURCE_DIR) + "/README.md"));
   ASSERT_GE(blocks.size(), 7u);
   const std::string prefix = "build/default/bin/";
@@ -214,8 +240,14 @@ TEST(Readme, SessionsPrintWhatTheyShow) {
       SeparateTheAnswers(step);
       step.command = step.command.substr(prefix.size());
     }
-    ExpectEachStepShowsWhatItPrints(steps);
+    ExpectEachStepShowsWhatItPrints(programs, steps);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, Readme, testing::ValuesIn(Variations()),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                           return param.param == 0 ? std::string("programs")
+                                                   : "variant" + std::to_string(param.param);
+                         });
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "sinetable/extended.h"
+#include "tests/programs.h"
 #include "tests/run.h"
 
 namespace {
 
+using testing_support::Build;
+using testing_support::BuildsOf;
 using testing_support::ProgramPath;
 using testing_support::RunOptions;
 using testing_support::RunProgram;
@@ -31,12 +34,16 @@ std::string Table(const std::string& settings, const std::string& rows) {
          "i\t\tx\t\tCsin\t\tMsin\t\tError\n" + rows;
 }
 
-RunResult RunSinetable(const std::string& input, RunOptions options = {}) {
-  options.input = input;
-  return RunProgram(ProgramPath("sinetable"), options);
-}
+// Every case of the dialogue runs with sinetable and with each of its variants.
+class Sinetable : public testing::TestWithParam<Build> {
+ protected:
+  RunResult RunSinetable(const std::string& input, RunOptions options = {}) const {
+    options.input = input;
+    return RunProgram(ProgramPath(GetParam().file), options);
+  }
+};
 
-TEST(Sinetable, PrintsTheTable) {
+TEST_P(Sinetable, PrintsTheTable) {
   struct Case {
     const char* input;
     std::string out;
@@ -115,7 +122,7 @@ TEST(Sinetable, PrintsTheTable) {
 
 // The answers are read the way "%f" reads them: any white space between them, any form of a
 // real number, and whatever follows the step is left unread.
-TEST(Sinetable, ReadsTheAnswersAsFormattedReadsDo) {
+TEST_P(Sinetable, ReadsTheAnswersAsFormattedReadsDo) {
   const std::string expected = RunSinetable("0\n1\n0.25\n").out;
   ASSERT_NE(expected.find("4\t1.000000\t0.841471"), std::string::npos);
   for (const char* input : {"0 1 0.25", "  0\n\n\t1   0.25\n", "+0 1e0 25e-2", "0x0 0x1p0 0x1p-2",
@@ -130,7 +137,7 @@ TEST(Sinetable, ReadsTheAnswersAsFormattedReadsDo) {
 
 // Each x comes from its own index, so a million steps of 0.001 still end at 999.999023 and
 // 1000 itself gets the closing row.
-TEST(Sinetable, PrintsAMillionRows) {
+TEST_P(Sinetable, PrintsAMillionRows) {
   const RunResult r = RunSinetable("0 1000 0.001\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -148,7 +155,7 @@ TEST(Sinetable, PrintsAMillionRows) {
 
 // The error column of row 9566 needs the 64-bit significand: a wider one prints
 // 166714507263.045624.
-TEST(Sinetable, RoundsTheErrorOnceToExtendedPrecisionAndOnceToDouble) {
+TEST_P(Sinetable, RoundsTheErrorOnceToExtendedPrecisionAndOnceToDouble) {
   const RunResult r = RunSinetable("1e4\n1.0001e4\n1e-4\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -251,12 +258,16 @@ void ExpectSameTables(const std::string& program, const std::string& reference, 
   EXPECT_GT(rows, count * 100);  // the tables were not all refused
 }
 
-// In an x86 build, sinetable computes in long double; the same program built on the software
-// extended type must print the very same tables.
-TEST(Sinetable, PrintsTheSameTablesWithTheSoftwareExtendedType) {
+// In an x86 build, sinetable computes in long double; its plain variant, on the software
+// extended type, must print the very same tables.
+TEST(SinetableVariants, PrintTheTablesOfTheProgram) {
   if (!SMALLTOOLS_X87_LONG_DOUBLE)
     GTEST_SKIP() << "this build computes in the software extended type already";
-  ExpectSameTables(SINETABLE_SOFT_PROGRAM, ProgramPath("sinetable"), 1, 1000);
+  for (const Build& build : BuildsOf({"sinetable"})) {
+    if (build.file == build.program) continue;
+    SCOPED_TRACE(build.file);
+    ExpectSameTables(ProgramPath(build.file), ProgramPath("sinetable"), 1, 1000);
+  }
 }
 
 #ifdef SINETABLE_REFERENCE_PROGRAM
@@ -274,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SinetableReference, testing::Values(2, 3, 4, 5))
 
 // Nothing is computed from an answer that was not read: the prompts written so far, one line
 // on standard error, exit status 1.
-TEST(Sinetable, StopsAtAnAnswerItCannotRead) {
+TEST_P(Sinetable, StopsAtAnAnswerItCannotRead) {
   struct Case {
     const char* input;
     int prompts;
@@ -305,7 +316,7 @@ TEST(Sinetable, StopsAtAnAnswerItCannotRead) {
 }
 
 // A table that cannot be counted in 32-bit Integers is refused before its first label line.
-TEST(Sinetable, RefusesATableWithoutACountOfRows) {
+TEST_P(Sinetable, RefusesATableWithoutACountOfRows) {
   struct Case {
     const char* input;
     const char* err;
@@ -334,7 +345,7 @@ TEST(Sinetable, RefusesATableWithoutACountOfRows) {
 
 // A reader that goes away where SIGPIPE is ignored: the table is far larger than a pipe holds,
 // and the write that finds no reader is reported like any other.
-TEST(Sinetable, ReportsAReaderThatGoesAwayWhereSigpipeIsIgnored) {
+TEST_P(Sinetable, ReportsAReaderThatGoesAwayWhereSigpipeIsIgnored) {
   RunOptions gone;
   gone.close_stdout_early = true;
   gone.ignore_sigpipe = true;
@@ -345,12 +356,15 @@ TEST(Sinetable, ReportsAReaderThatGoesAwayWhereSigpipeIsIgnored) {
 
 // With SIGPIPE as it normally is, a reader that goes away ends the program by the signal, as it
 // ends every tool in a pipeline.
-TEST(Sinetable, EndsBySigpipeWhenTheReaderGoesAway) {
+TEST_P(Sinetable, EndsBySigpipeWhenTheReaderGoesAway) {
   RunOptions gone;
   gone.close_stdout_early = true;
   const RunResult r = RunSinetable("0 100 0.001\n", gone);
   EXPECT_EQ(r.status, 128 + SIGPIPE);
   EXPECT_EQ(r.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, Sinetable, testing::ValuesIn(BuildsOf({"sinetable"})),
+                         testing_support::BuildName);
 
 }  // namespace
