@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/programs.h"
@@ -67,18 +69,33 @@ std::vector<WriterBuild> EveryBuild() {
 
 void PrintTo(const WriterBuild& writer, std::ostream* os) { *os << writer.file; }
 
-// How many requests wait for a lock on the file at path, as /proc/locks shows them.
-int WaitingLocks(const std::string& path) {
+// The requests that wait for a lock on the file at path, as /proc/locks shows them, each without
+// the ordinal in front of it.
+std::set<std::string> Waiting(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return -1;
+  if (stat(path.c_str(), &st) != 0) return {};
   char file[64];
   std::snprintf(file, sizeof file, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
                 static_cast<unsigned long>(st.st_ino));
   std::ifstream locks("/proc/locks");
-  int waiting = 0;
-  for (std::string line; std::getline(locks, line);)
-    if (line.find(" -> ") != std::string::npos && line.find(file) != std::string::npos) ++waiting;
+  std::set<std::string> waiting;
+  for (std::string line; std::getline(locks, line);) {
+    const std::size_t arrow = line.find(" -> ");
+    if (arrow != std::string::npos && line.find(file) != std::string::npos)
+      waiting.insert(line.substr(arrow));
+  }
   return waiting;
+}
+
+// How many requests wait for a lock on the file at path. The system hands /proc/locks out a page
+// at a time, and the locks of other processes come and go between two pages, so that one reading
+// may miss a line or show one twice: the count is that of two readings in a row that agree.
+int WaitingLocks(const std::string& path) {
+  for (std::set<std::string> before = Waiting(path);;) {
+    std::set<std::string> now = Waiting(path);
+    if (now == before) return static_cast<int>(now.size());
+    before = std::move(now);
+  }
 }
 
 class Reports : public testing::TestWithParam<WriterBuild> {
