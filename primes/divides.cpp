@@ -1,7 +1,5 @@
 // The plain remainder loops, which every processor runs and every faster set must equal, and
 // the one place where the set for this processor is chosen.
-#include "primes/divides.h"
-
 #include "primes/kernels.h"
 
 bool RangePlain(int32_t c, int32_t lo, int32_t hi) {
@@ -37,6 +35,7 @@ bool TablePlainFromStart(int32_t c, const int32_t* table, int32_t count, int32_t
 
 const DivideKernels* Choose() {
 #if SMALLTOOLS_X86
+  if (HaveAvx512()) return &kAvx512Kernels;
   if (__builtin_cpu_supports("avx2")) return &kAvx2Kernels;
   if (__builtin_cpu_supports("avx")) return &kAvxKernels;
 #elif defined(__aarch64__)
@@ -49,6 +48,17 @@ const DivideKernels* Choose() {
 
 const DivideKernels kPlainKernels = {"plain", RangePlain, TablePlainFromStart, FirstEightPlain};
 
+#if SMALLTOOLS_X86
+// The runtime's processor query behind __builtin_cpu_supports (libgcc's, which clang links as
+// well, and compiler-rt's alike) reports the AVX-512 features only when XGETBV shows that the
+// operating system saves the opmask registers and all of the 512-bit registers (XCR0 bits 5 to
+// 7) besides the SSE and AVX state, so that no separate test of that consent is needed.
+bool HaveAvx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+}
+#endif
+
 const DivideKernels& ChosenKernels() {
   static const DivideKernels* const chosen = Choose();
   return *chosen;
@@ -59,20 +69,9 @@ std::vector<const DivideKernels*> UsableKernels() {
 #if SMALLTOOLS_X86
   if (__builtin_cpu_supports("avx")) usable.push_back(&kAvxKernels);
   if (__builtin_cpu_supports("avx2")) usable.push_back(&kAvx2Kernels);
+  if (HaveAvx512()) usable.push_back(&kAvx512Kernels);
 #elif defined(__aarch64__)
   usable.push_back(&kNeonKernels);
 #endif
   return usable;
-}
-
-bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) {
-  return ChosenKernels().range(c, lo, hi);
-}
-
-bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  return ChosenKernels().table(c, table, count, limit);
-}
-
-uint32_t DivisibleByFirstEight(int32_t first, const int32_t* table) {
-  return ChosenKernels().first_eight(first, table);
 }
