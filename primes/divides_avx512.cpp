@@ -44,9 +44,10 @@
 
 #if SMALLTOOLS_X86
 
-// GCC 12 finds uninitialised values inside its own AVX-512 headers: the placeholder vectors
-// that the unmasked intrinsics pass as the lanes to keep, which they then overwrite. The
-// warnings concern the headers, not this file.
+// GCC 12 warns of uninitialised values (-Wuninitialized, -Wmaybe-uninitialized) inside its own
+// AVX-512 headers: the deliberately undefined vectors that the unmasked intrinsics hand to the
+// masked builtins behind them, which then write every lane. The warnings concern the headers,
+// not this file, and stay on for everything else.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
