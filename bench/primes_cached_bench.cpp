@@ -1,12 +1,14 @@
 // The prime-cache search against, in the same run, the vector-division search of the first
 // release at the sizes its goals name and the same algorithm written with plain remainders;
-// and the writing of its prime list file against the search itself.
+// every kernel set preferred to the AVX2 set against that set; and the writing of its prime
+// list file against the search itself.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/primes_kernel_sets.h"
 #include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
 #include "primes/primelist.h"
@@ -56,6 +58,9 @@ PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 20000
 // Here the search is the baseline: the write should cost less than a tenth of it.
 PRIMES_BENCH(Search<FindPrime>, "file_vs_search/baseline", 2000000, 5);
 PRIMES_BENCH(WriteFile, "file_vs_search/write_2000000_lines", 2000000, 5);
+
+const bool kSetsCompared =
+    CompareSetsWithAvx2("cached", 10000000, 5) && CompareSetsWithAvx2("cached", 50000000, 3);
 
 }  // namespace
 

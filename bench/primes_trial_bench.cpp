@@ -1,10 +1,11 @@
 // The trial-division search against, in the same run, the vector-division search of the
-// first release at the sizes its goals name, and the same algorithm written with plain
-// remainders.
+// first release at the sizes its goals name, the same algorithm written with plain
+// remainders, and every kernel set preferred to the AVX2 set against that set.
 #include <cstdint>
 #include <vector>
 
 #include "bench/compare.h"
+#include "bench/primes_kernel_sets.h"
 #include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
 #include "reference/primes.h"
@@ -32,6 +33,8 @@ PRIMES_BENCH(vectordiv::TrialFindPrime, "trial_n30000_vs_vectordiv/baseline", 30
 PRIMES_BENCH(FindPrime, "trial_n30000_vs_vectordiv/FindPrime", 30000);
 PRIMES_BENCH(reference::TrialFindPrime, "trial_n10000_vs_remainders/baseline", 10000);
 PRIMES_BENCH(FindPrime, "trial_n10000_vs_remainders/FindPrime", 10000);
+
+const bool kSetsCompared = CompareSetsWithAvx2("trial", 100000, 5);
 
 }  // namespace
 

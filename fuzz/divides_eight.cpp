@@ -1,8 +1,10 @@
-// The batch test of the first eight candidates of every kernel set this processor runs, and the
-// remainder test of one candidate against eight entries that the AVX2 walk uses, against the
-// remainder loop. The first byte says how the others make the cases: with bit 0 a candidate
-// of the batch, and with bit 1 the candidate of the remainder test, is a multiple of one of
-// the entries, plus -2 to 2, so that hits, and near misses, are common rather than rare.
+// The batch test of the first eight candidates of every kernel set this processor runs, the
+// remainder test of one candidate against eight entries that the AVX2 walk uses, and the three
+// group tests of the AVX-512 walk against sixteen (those eight and eight more), each with the
+// entries brought within what it needs, against the remainder loop. The first byte says how
+// the others make the cases: with bit 0 a candidate of the batch, and with bit 1 the candidate
+// of each group test, is a multiple of one of the entries, plus -2 to 2, so that hits, and
+// near misses, are common rather than rare.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -49,17 +51,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
 #if SMALLTOOLS_X86
-  if (std::find(sets.begin(), sets.end(), &kAvx2Kernels) == sets.end()) return 0;
+  const auto has = [&sets](const DivideKernels& set) {
+    return std::find(sets.begin(), sets.end(), &set) != sets.end();
+  };
   // The same entries, brought within 2 to kRemainderEntry.
   int32_t group[8];
   for (int i = 0; i < 8; ++i) group[i] = 2 + (entries[i] - 2) % (kRemainderEntry - 1);
   auto c = static_cast<int32_t>(in.TakeBetween(0, INT32_MAX));
   if (mode & 2) c = NearMultiple(in, group[in.TakeBetween(0, 7)], 0, INT32_MAX);
-  const uint32_t hits = reference::DividingEntries(c, group);
-  const uint32_t ours = RemainderGroupHits(c, group);
-  if (ours != hits)
-    Differ("RemainderGroupHits of %d against %s: %02x; the remainder loop %02x", c,
-           Entries(group).c_str(), ours, hits);
+  if (has(kAvx2Kernels)) {
+    const uint32_t hits = reference::DividingEntries(c, group);
+    const uint32_t ours = RemainderGroupHits(c, group);
+    if (ours != hits)
+      Differ("RemainderGroupHits of %d against %s: %02x; the remainder loop %02x", c,
+             Entries(group).c_str(), ours, hits);
+  }
+
+  if (!has(kAvx512Kernels)) return 0;
+  int32_t sixteen[16];
+  std::copy(entries, entries + 8, sixteen);
+  for (int i = 8; i < 16; ++i) sixteen[i] = static_cast<int32_t>(in.TakeBetween(2, INT32_MAX));
+  const struct {
+    const char* name;
+    uint32_t (*hits)(int32_t c, const int32_t* entries);
+    int32_t from;  // the smallest entry the test takes
+  } tests[] = {{"RemainderGroupHits512", RemainderGroupHits512, 2},
+               {"NearestGroupHits512", NearestGroupHits512, kNearestEntry},
+               {"ReciprocalGroupHits512", ReciprocalGroupHits512, kReciprocalEntry}};
+  for (const auto& test : tests) {
+    int32_t wide[16];
+    for (int i = 0; i < 16; ++i)
+      wide[i] = test.from + (sixteen[i] - 2) % (kRemainderEntry - test.from + 1);
+    int32_t candidate = c;
+    if (mode & 2) candidate = NearMultiple(in, wide[in.TakeBetween(0, 15)], 0, INT32_MAX);
+    const uint32_t expected = reference::DividingEntries(candidate, wide) |
+                              reference::DividingEntries(candidate, wide + 8) << 8;
+    const uint32_t found = test.hits(candidate, wide);
+    if (found != expected)
+      Differ("%s of %d against %s %s: %04x; the remainder loop %04x", test.name, candidate,
+             Entries(wide).c_str(), Entries(wide + 8).c_str(), found, expected);
+  }
 #endif
   return 0;
 }

@@ -1,5 +1,6 @@
 // The range test of every kernel set this processor runs, and the vector and reciprocal pieces
-// of the x86 sets on their own within what each needs, against the remainder loop: whether
+// of the x86 sets (AVX, AVX2, AVX-512) on their own within what each needs, against the
+// remainder loop: whether
 // some d with lo <= d <= hi divides c. A range holds at most 65,536 divisors, so that every
 // input is quick; the first byte says how the others make the case:
 // - bit 0: c is a multiple of a divisor within the range, plus -2 to 2, so that hits, and
@@ -66,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (has(kAvx2Kernels) && c < kSingleExact && int64_t{c} <= int64_t{kReciprocalQuotient} * lo)
     Expect("ReciprocalRange", ReciprocalRange(c, lo, hi), plain, c, lo, hi);
+  if (has(kAvx512Kernels) && c < kSingleExact) {
+    Expect("DivideRange512", DivideRange512(c, lo, hi), plain, c, lo, hi);
+    if (int64_t{c} <= int64_t{kReciprocal14Quotient} * lo)
+      Expect("ReciprocalRange512", ReciprocalRange512(c, lo, hi), plain, c, lo, hi);
+  }
 #endif
   return 0;
 }

@@ -1,7 +1,5 @@
 // The plain remainder loops, which every processor runs and every faster set must equal, and
 // the table from which the set for this processor is chosen, once.
-#include "primes/divides.h"
-
 #include "primes/kernels.h"
 
 bool RangePlain(int32_t c, int32_t lo, int32_t hi) {
@@ -41,11 +39,11 @@ const DivideKernels kPlainKernels = {"plain", RangePlain, TablePlainFromStart, F
 
 namespace {
 
-// Every set, best first: AVX2's reciprocals beat AVX's division, which beats the remainders.
+// Every set, best first: AVX-512's wider division and reciprocals beat AVX2's, whose
+// reciprocals beat AVX's division, which beats the remainders.
 constexpr DivideKernelEntry kTable[] = {
 #if SMALLTOOLS_X86
-    {&kAvx2Kernels, HasAvx2},
-    {&kAvxKernels, HasAvx},
+    {&kAvx512Kernels, HasAvx512},   {&kAvx2Kernels, HasAvx2}, {&kAvxKernels, HasAvx},
 #endif
 #if SMALLTOOLS_AARCH64
     {&kNeonKernels, HasNeon},
@@ -68,16 +66,4 @@ std::vector<const DivideKernels*> UsableKernels() {
   std::vector<const DivideKernels*> usable;
   for (const DivideKernelEntry* entry : UsableEntries(kTable)) usable.push_back(entry->kernels);
   return usable;
-}
-
-bool AnyDivisorInRange(int32_t c, int32_t lo, int32_t hi) {
-  return ChosenKernels().range(c, lo, hi);
-}
-
-bool AnyDivisorInTable(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  return ChosenKernels().table(c, table, count, limit);
-}
-
-uint32_t DivisibleByFirstEight(int32_t first, const int32_t* table) {
-  return ChosenKernels().first_eight(first, table);
 }

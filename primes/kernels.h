@@ -1,9 +1,9 @@
-// The sets of kernels behind divides.h and the table they are chosen from. The plain set
-// (divides.cpp) is the reference that every other set must equal answer for answer; each
-// faster set lives in a file of its own, for one processor family, and is one entry of the table
-// in divides.cpp. A new set adds its file, its constant below and its entry there, before the
-// sets it beats: the programs take the first usable entry, and the tests and the fuzz targets
-// hold every usable one to the plain set.
+// The divisibility tests at the heart of both prime searches, in sets of kernels, and the table
+// they are chosen from. The plain set (divides.cpp) is the reference that every other set must
+// equal answer for answer; each faster set lives in a file of its own, for one processor family,
+// and is one entry of the table in divides.cpp. A new set adds its file, its constant below and
+// its entry there, before the sets it beats: the programs take the first usable entry, and the
+// tests and the fuzz targets hold every usable one to the plain set.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,19 @@
 
 #include "common/processor.h"
 
-// One implementation of each function of divides.h, with the same contracts.
+// One implementation of each test. Each answers exactly what the plain remainder loop answers;
+// only how many divisions are tried past a hit may differ.
 struct DivideKernels {
   const char* name;
+  // Whether some d with lo <= d <= hi divides c. Needs 2 <= lo and hi < c.
   bool (*range)(int32_t c, int32_t lo, int32_t hi);
+  // Walks table[0], table[1], ... as the cache test does: stops with false at the first entry
+  // above limit or after count entries, and with true at the first entry that divides c. No
+  // entry at or beyond count is ever read. The entries rise and are at least 2; c is at least
+  // 0, or else limit is below table[0].
   bool (*table)(int32_t c, const int32_t* table, int32_t count, int32_t limit);
+  // Bit i (0 to 7) is set when one of table[0] to table[7] divides first + i. Reads exactly
+  // those eight entries, which must be at least 2; needs 0 <= first <= INT32_MAX - 7.
   uint32_t (*first_eight)(int32_t first, const int32_t* table);
 };
 
@@ -64,7 +72,7 @@ extern const DivideKernels kAvx2Kernels;
 // The largest quotient c / d for which the reciprocal test is exact.
 inline constexpr int32_t kReciprocalQuotient = 1024;
 
-// AnyDivisorInRange by reciprocals. Needs 2 <= lo, hi < c < kSingleExact and
+// The range test by reciprocals. Needs 2 <= lo, hi < c < kSingleExact and
 // c <= kReciprocalQuotient * lo.
 bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi);
 
@@ -73,8 +81,32 @@ bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi);
 inline constexpr int32_t kRemainderEntry = 1 << 20;
 uint32_t RemainderGroupHits(int32_t c, const int32_t* entries);
 
-// DivisibleByFirstEight by double-precision reciprocals.
+// The test of the first eight entries by double-precision reciprocals.
 uint32_t FirstEightReciprocal(int32_t first, const int32_t* table);
+
+// Sixteen lanes of division, reciprocals and exact remainders (divides_avx512.cpp): processors
+// for which HasAvx512() holds. Its pieces too are named for the tests.
+extern const DivideKernels kAvx512Kernels;
+
+// The range test by sixteen lanes of division. Needs 2 <= lo and hi < c < kSingleExact.
+bool DivideRange512(int32_t c, int32_t lo, int32_t hi);
+
+// The largest quotient c / d for which the reciprocal test is exact with a 14-bit reciprocal.
+inline constexpr int32_t kReciprocal14Quotient = 4096;
+
+// The range test by 14-bit reciprocals, and by division for half of the divisors. Needs
+// 2 <= lo, hi < c < kSingleExact and c <= kReciprocal14Quotient * lo.
+bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi);
+
+// Bit i set when entries[i] divides c, for the sixteen entries from entries[0] and 0 <= c,
+// each entry from 2 to kRemainderEntry: by the remainder of the nearest quotient and a
+// reciprocal; by that remainder alone, for entries from kNearestEntry; by the remainder of a
+// reciprocal's quotient and a reciprocal, for entries from kReciprocalEntry.
+inline constexpr int32_t kNearestEntry = 513;
+inline constexpr int32_t kReciprocalEntry = 64;
+uint32_t RemainderGroupHits512(int32_t c, const int32_t* entries);
+uint32_t NearestGroupHits512(int32_t c, const int32_t* entries);
+uint32_t ReciprocalGroupHits512(int32_t c, const int32_t* entries);
 #endif
 
 #if SMALLTOOLS_AARCH64

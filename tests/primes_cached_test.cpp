@@ -8,6 +8,7 @@
 
 #include "primes/cached.h"
 #include "primes/findprime.h"
+#include "primes/kernels.h"
 #include "reference/primes.h"
 
 namespace {
@@ -106,22 +107,26 @@ TEST(CachedFindPrime, ReadsNoEntryAtOrBeyondTheKnownCount) {
   EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
 }
 
-// The first million primes and more: past the 1,077,871st the candidates pass 2^24.
+// The first million primes and more, on every kernel set: past the 1,077,871st the candidates
+// pass 2^24.
 TEST(CachedFindPrime, AgreesWithASieveAcross2To24) {
   const std::vector<int32_t> expected = PrimesBelow(1 << 25);
   const int32_t n = 1200000;
-  int32_t intact = 0;
-  const std::vector<int32_t> table = FindInGuardedTable(FindPrime, n, &intact);
-  EXPECT_EQ(intact, 1);
-  ASSERT_GT(table.back(), 1 << 24);
-  EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
+  for (const DivideKernels* set : UsableKernels()) {
+    int32_t intact = 0;
+    const std::vector<int32_t> table = FindInGuardedTable(
+        [set](int32_t count, int32_t* primes) { FindPrimeWith(*set, count, primes); }, n, &intact);
+    EXPECT_EQ(intact, 1) << set->name;
+    ASSERT_GT(table.back(), 1 << 24) << set->name;
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin())) << set->name;
+  }
 }
 
-// Windows of candidates spread up to 2^31 - 1, each searched as the search from 2 reaches it:
-// with the primes up to 46,340 (and one more) known, which are all that any walk below 2^31
-// reads, and the window's primes stored after them as they are found. The windows start at
-// every residue modulo 8, so that the eight-candidate steps meet the window's end and the
-// largest Integer at every offset.
+// Windows of candidates spread up to 2^31 - 1, each searched on every kernel set as the search
+// from 2 reaches it: with the primes up to 46,340 (and one more) known, which are all that any
+// walk below 2^31 reads, and the window's primes stored after them as they are found. The
+// windows start at every residue modulo 8, so that the eight-candidate steps meet the window's
+// end and the largest Integer at every offset.
 TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
   const std::vector<int32_t> known = PrimesBelow(46350);
   constexpr int32_t kWindow = 1 << 15;
@@ -131,6 +136,7 @@ TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
         static_cast<int32_t>((1 << 24) + int64_t{i} * ((INT32_MAX - (1 << 24)) / 160)) + i % 8);
   for (int32_t s : {(1 << 24) - kWindow / 2, INT32_MAX - kWindow + 1, INT32_MAX - kWindow - 3})
     starts.push_back(s);
+  const std::vector<const DivideKernels*> sets = UsableKernels();
   for (int32_t from : starts) {
     const int32_t to =
         static_cast<int32_t>(std::min<int64_t>(int64_t{from} + kWindow - 1, INT32_MAX));
@@ -139,16 +145,20 @@ TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
     // next prime, or, after the largest Integer, at nothing.
     const auto found = static_cast<int32_t>(known.size());
     const auto n = found + static_cast<int32_t>(expected.size()) + 1;
-    std::vector<int32_t> table(known);
-    table.resize(static_cast<std::size_t>(n), -1);
-    FindPrimeFrom(from, found, n, table.data());
-    const std::vector<int32_t> window(table.begin() + found, table.end() - 1);
-    ASSERT_EQ(window, expected) << "window from " << from;
-    if (to == INT32_MAX) {
-      EXPECT_EQ(table.back(), -1) << "no Integer lies past the largest";
-    } else {
-      const int32_t beyond = static_cast<int32_t>(std::min<int64_t>(int64_t{to} + 400, INT32_MAX));
-      EXPECT_EQ(table.back(), PrimesBetween(to + 1, beyond).front()) << "window from " << from;
+    const int32_t next =
+        to == INT32_MAX
+            ? -1
+            : PrimesBetween(to + 1,
+                            static_cast<int32_t>(std::min<int64_t>(int64_t{to} + 400, INT32_MAX)))
+                  .front();
+    for (const DivideKernels* set : sets) {
+      std::vector<int32_t> table(known);
+      table.resize(static_cast<std::size_t>(n), -1);
+      FindPrimeFrom(*set, from, found, n, table.data());
+      const std::vector<int32_t> window(table.begin() + found, table.end() - 1);
+      ASSERT_EQ(window, expected) << set->name << ": window from " << from;
+      // -1 is what the entry held before: no Integer lies past the largest.
+      EXPECT_EQ(table.back(), next) << set->name << ": window from " << from;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "primes/findprime.h"
+#include "primes/kernels.h"
 #include "primes/trial.h"
 #include "reference/primes.h"
 #include "tests/run.h"
@@ -49,6 +50,20 @@ TEST(TrialFindPrime, FillsTheFirstPrimesAndNothingElse) {
   }
   int32_t intact = 0;
   EXPECT_EQ(FindInGuardedTable(FindPrime, 100, &intact).back(), 541);
+}
+
+// The first 10,000 primes on every kernel set, up to 104,729, past every place where the range
+// test changes method for them.
+TEST(TrialFindPrime, EverySetFindsTheSamePrimes) {
+  const std::vector<int32_t> expected = PrimesBelow(104730);
+  for (const DivideKernels* set : UsableKernels()) {
+    int32_t intact = 0;
+    const std::vector<int32_t> table = FindInGuardedTable(
+        [set](int32_t count, int32_t* primes) { FindPrimeWith(*set, count, primes); },
+        static_cast<int32_t>(expected.size()), &intact);
+    EXPECT_EQ(intact, 1) << set->name;
+    EXPECT_EQ(table, expected) << set->name;
+  }
 }
 
 TEST(TrialFindPrime, WritesNothingForACountOfZeroOrLess) {
