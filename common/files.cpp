@@ -31,7 +31,8 @@ void Lock(int fd, const std::string& name) {
 
 std::FILE* OpenInput(const std::string& name) {
   RefuseZeroByte("cannot open", name);
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NOCTTY: a terminal named as a file never becomes the program's controlling terminal.
+  const int fd = open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) DieNaming("cannot open", name);
   return OpenStream(fd, "r");
 }
@@ -39,7 +40,7 @@ std::FILE* OpenInput(const std::string& name) {
 std::FILE* CreateReport(const std::string& name) {
   RefuseZeroByte("cannot create", name);
   // Not emptied here: another run may be writing it, and only the holder of the lock may.
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) DieNaming("cannot create", name);
   Lock(fd, name);
   // Only a regular file holds what an earlier run wrote; the others cannot be emptied.

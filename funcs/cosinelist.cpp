@@ -66,7 +66,7 @@ int main() {
   // The file is opened before the dialogue, but a failed open is reported only when the first
   // number is wanted: a count of 0 or less never needs the file. Nor does the opening wait, as
   // it would for the writer of a FIFO.
-  const int fd = open(kInputName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(kInputName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   const int open_error = errno;
 
   // The count is typed after the tab, on the prompt's own line.
