@@ -70,8 +70,6 @@ void StartProgram(const char* name) {
   std::set_new_handler(DieOutOfMemory);
 }
 
-const char* ProgramName() { return program_name; }
-
 void Die(const char* fmt, ...) {
   const int err = errno;
   va_list args;

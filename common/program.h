@@ -9,9 +9,6 @@
 // with "name: Cannot allocate memory" and exit status 1 instead of an exception.
 void StartProgram(const char* name);
 
-// The name StartProgram was given; empty before it.
-const char* ProgramName();
-
 // Writes "name: message" and a newline to standard error and exits with status 1. A message
 // that ends in ':' is followed by a blank and the text of the current errno. Whatever
 // standard output already holds is flushed first, so it keeps what the program wrote. fmt is
