@@ -78,6 +78,8 @@ const PairWays& ChosenPairWays() {
 
 std::vector<const PairWays*> UsablePairWays() { return UsableEntries(kTable); }
 
+std::vector<const PairWays*> AllPairWays() { return AllEntries(kTable); }
+
 int CountBytes(std::FILE* in, ByteCounts& counts) {
   counts.fill(0);
   const auto tally = std::make_unique<ByteTally>();

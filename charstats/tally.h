@@ -120,5 +120,8 @@ const PairWays& ChosenPairWays();
 // tests hold to the plain count.
 std::vector<const PairWays*> UsablePairWays();
 
+// Every entry of the table that this build holds, usable here or not, best first.
+std::vector<const PairWays*> AllPairWays();
+
 // Adds the sub-tables into tally.total and clears them.
 void FlushPairs(PairTally& tally);

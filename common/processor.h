@@ -54,21 +54,38 @@ bool HasNeon();    // Advanced SIMD, which every 64-bit Arm processor that Linux
 // The test of a plain entry, which every processor runs.
 inline bool AnyProcessor() { return true; }
 
-// The first usable entry of a table whose entries have a usable() test: the one to take. The
-// plain entry at the end is always usable.
-template <typename Entry, std::size_t N>
-const Entry& FirstUsable(const Entry (&table)[N]) {
-  for (const Entry& entry : table)
-    if (entry.usable()) return entry;
-  return table[N - 1];
+// The entries of every table share one shape: a struct with the entry's name, its test
+// usable() of whether this processor can run it, and what it does. A table is an array of such
+// entries, or of pointers to them where each lives in the file of its processor family.
+template <typename Entry>
+const Entry& EntryOf(const Entry& entry) {
+  return entry;
+}
+template <typename Entry>
+const Entry& EntryOf(const Entry* entry) {
+  return *entry;
 }
 
-// Every usable entry of such a table, best first.
-template <typename Entry, std::size_t N>
-std::vector<const Entry*> UsableEntries(const Entry (&table)[N]) {
-  std::vector<const Entry*> usable;
-  for (const Entry& entry : table)
-    if (entry.usable()) usable.push_back(&entry);
+// The first usable entry of a table: the one to take. The plain entry at the end is always
+// usable.
+template <typename Slot, std::size_t N>
+const auto& FirstUsable(const Slot (&table)[N]) {
+  for (const Slot& slot : table)
+    if (EntryOf(slot).usable()) return EntryOf(slot);
+  return EntryOf(table[N - 1]);
+}
+
+// Every entry of such a table, best first, and every usable one.
+template <typename Slot, std::size_t N>
+auto AllEntries(const Slot (&table)[N]) {
+  std::vector<std::remove_cvref_t<decltype(&EntryOf(table[0]))>> all;
+  for (const Slot& slot : table) all.push_back(&EntryOf(slot));
+  return all;
+}
+template <typename Slot, std::size_t N>
+auto UsableEntries(const Slot (&table)[N]) {
+  auto usable = AllEntries(table);
+  std::erase_if(usable, [](auto entry) { return !entry->usable(); });
   return usable;
 }
 

@@ -35,25 +35,25 @@ bool TablePlainFromStart(int32_t c, const int32_t* table, int32_t count, int32_t
 
 }  // namespace
 
-const DivideKernels kPlainKernels = {"plain", RangePlain, TablePlainFromStart, FirstEightPlain};
+const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, TablePlainFromStart, FirstEightPlain};
 
 namespace {
 
 // Every set, best first: AVX-512's wider division and reciprocals beat AVX2's, whose
 // reciprocals beat AVX's division, which beats the remainders.
-constexpr DivideKernelEntry kTable[] = {
+constexpr const DivideKernels* kTable[] = {
 #if SMALLTOOLS_X86
-    {&kAvx512Kernels, HasAvx512},   {&kAvx2Kernels, HasAvx2}, {&kAvxKernels, HasAvx},
+    &kAvx512Kernels, &kAvx2Kernels, &kAvxKernels,
 #endif
 #if SMALLTOOLS_AARCH64
-    {&kNeonKernels, HasNeon},
+    &kNeonKernels,
 #endif
-    {&kPlainKernels, AnyProcessor},
+    &kPlainKernels,
 };
 
 // Out of line, so that the calls through the chosen set below keep to the few instructions that
 // check it was chosen: inlined there, the loop of the choice would cost each call registers.
-[[gnu::noinline]] const DivideKernels* Choose() { return FirstUsable(kTable).kernels; }
+[[gnu::noinline]] const DivideKernels* Choose() { return &FirstUsable(kTable); }
 
 }  // namespace
 
@@ -62,8 +62,6 @@ const DivideKernels& ChosenKernels() {
   return *chosen;
 }
 
-std::vector<const DivideKernels*> UsableKernels() {
-  std::vector<const DivideKernels*> usable;
-  for (const DivideKernelEntry* entry : UsableEntries(kTable)) usable.push_back(entry->kernels);
-  return usable;
-}
+std::vector<const DivideKernels*> UsableKernels() { return UsableEntries(kTable); }
+
+std::vector<const DivideKernels*> AllKernels() { return AllEntries(kTable); }

@@ -27,4 +27,4 @@ PRIMES_LANES_TARGET bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi) {
   return RangeByDivision<AvxDouble>(c, lo, hi);
 }
 
-const DivideKernels kAvxKernels = {"avx", DivideRange, DivideTable, FirstEightPlain};
+const DivideKernels kAvxKernels = {"avx", HasAvx, DivideRange, DivideTable, FirstEightPlain};

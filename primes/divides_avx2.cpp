@@ -188,4 +188,4 @@ __attribute__((target("avx2"))) uint32_t FirstEightReciprocal(int32_t first, con
   return divisible;
 }
 
-const DivideKernels kAvx2Kernels = {"avx2", RangeAvx2, TableAvx2, FirstEightReciprocal};
+const DivideKernels kAvx2Kernels = {"avx2", HasAvx2, RangeAvx2, TableAvx2, FirstEightReciprocal};

@@ -292,4 +292,4 @@ TARGET_AVX512 uint32_t ReciprocalGroupHits512(int32_t c, const int32_t* entries)
   return ReciprocalRemainderHits{_mm512_cvt_roundepi32_ps(ci, kNearest), ci}(Load(entries));
 }
 
-const DivideKernels kAvx512Kernels = {"avx512", RangeAvx512, TableAvx512, FirstEight512};
+const DivideKernels kAvx512Kernels = {"avx512", HasAvx512, RangeAvx512, TableAvx512, FirstEight512};

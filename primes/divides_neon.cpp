@@ -64,4 +64,4 @@ bool TableNeon(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
 
 }  // namespace
 
-const DivideKernels kNeonKernels = {"neon", RangeNeon, TableNeon, FirstEightPlain};
+const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, TableNeon, FirstEightPlain};

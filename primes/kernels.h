@@ -11,10 +11,12 @@
 
 #include "common/processor.h"
 
-// One implementation of each test. Each answers exactly what the plain remainder loop answers;
-// only how many divisions are tried past a hit may differ.
+// One implementation of each test, and one entry of the table: its name, whether this
+// processor can run it, and the tests. Each answers exactly what the plain remainder loop
+// answers; only how many divisions are tried past a hit may differ.
 struct DivideKernels {
   const char* name;
+  bool (*usable)();
   // Whether some d with lo <= d <= hi divides c. Needs 2 <= lo and hi < c.
   bool (*range)(int32_t c, int32_t lo, int32_t hi);
   // Walks table[0], table[1], ... as the cache test does: stops with false at the first entry
@@ -27,18 +29,15 @@ struct DivideKernels {
   uint32_t (*first_eight)(int32_t first, const int32_t* table);
 };
 
-// One entry of the table: a set, and whether this processor can run it.
-struct DivideKernelEntry {
-  const DivideKernels* kernels;
-  bool (*usable)();
-};
-
 // The set the programs use: the first usable entry of the table, chosen on the first call.
 const DivideKernels& ChosenKernels();
 
 // Every set this processor can run, in the order of the table, the plain one last: what the
 // tests and the fuzz targets hold to the plain set.
 std::vector<const DivideKernels*> UsableKernels();
+
+// Every set of the table that this build holds, usable here or not, best first.
+std::vector<const DivideKernels*> AllKernels();
 
 // The remainder loops, built everywhere.
 extern const DivideKernels kPlainKernels;

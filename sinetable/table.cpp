@@ -89,18 +89,18 @@ void WriteRowsIn(std::FILE* out, float min, float max, float step, int32_t k) {
 }
 
 template <typename A>
-constexpr TableArithmetic EntryOf() {
-  return {A::kName, MsinIn<A>, ComputeRowIn<A>, RegularXIn<A>, FindLastIndexIn<A>, WriteRowsIn<A>};
+bool UsableIn() {
+  return A::kUsable;
 }
 
+// The table of arithmetics, in the shape of every table of entries (common/processor.h).
 template <typename... A>
-std::vector<const TableArithmetic*> UsableOf(EntryList<A...>) {
-  static constexpr TableArithmetic kAll[] = {EntryOf<A>()...};
-  static constexpr bool kUsable[] = {A::kUsable...};
-  std::vector<const TableArithmetic*> usable;
-  for (std::size_t i = 0; i < sizeof...(A); ++i)
-    if (kUsable[i]) usable.push_back(&kAll[i]);
-  return usable;
+constexpr TableArithmetic kArithmetics[] = {{A::kName, UsableIn<A>, MsinIn<A>, ComputeRowIn<A>,
+                                             RegularXIn<A>, FindLastIndexIn<A>, WriteRowsIn<A>}...};
+
+template <typename... A>
+constexpr const auto& TableOf(EntryList<A...>) {
+  return kArithmetics<A...>;
 }
 
 }  // namespace
@@ -121,4 +121,10 @@ void WriteRows(std::FILE* out, float min, float max, float step, int32_t k) {
   WriteRowsIn<ExtendedArithmetic>(out, min, max, step, k);
 }
 
-std::vector<const TableArithmetic*> UsableArithmetics() { return UsableOf(ExtendedArithmetics{}); }
+std::vector<const TableArithmetic*> UsableArithmetics() {
+  return UsableEntries(TableOf(ExtendedArithmetics{}));
+}
+
+std::vector<const TableArithmetic*> AllArithmetics() {
+  return AllEntries(TableOf(ExtendedArithmetics{}));
+}

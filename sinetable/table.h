@@ -54,6 +54,7 @@ void WriteRows(std::FILE* out, float min, float max, float step, int32_t k);
 // The functions above that compute, in one arithmetic of sinetable/extended.h.
 struct TableArithmetic {
   const char* name;
+  bool (*usable)();
   float (*msin)(float x);
   Row (*compute_row)(int32_t i, float x);
   float (*regular_x)(int32_t i, float min, float step);
@@ -65,3 +66,6 @@ struct TableArithmetic {
 // the one of the functions above, chosen while compiling, and the tests hold each to the same
 // tables.
 std::vector<const TableArithmetic*> UsableArithmetics();
+
+// Every arithmetic of the table, usable in this build or not, best first.
+std::vector<const TableArithmetic*> AllArithmetics();
