@@ -35,7 +35,8 @@ bool TablePlainFromStart(int32_t c, const int32_t* table, int32_t count, int32_t
 
 }  // namespace
 
-const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, TablePlainFromStart, FirstEightPlain};
+const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, TablePlainFromStart,
+                                     FirstEightPlain};
 
 namespace {
 
