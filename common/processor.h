@@ -16,6 +16,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -66,20 +67,29 @@ const Entry& EntryOf(const Entry* entry) {
   return *entry;
 }
 
-// The first usable entry of a table: the one to take. The plain entry at the end is always
-// usable.
+// A variant build of a program keeps one fast entry of its tables, the one that
+// SMALLTOOLS_ENTRY names, with the plain entry behind it: the tests run each such build end to
+// end, so that every entry is tried as the program that takes it. Without SMALLTOOLS_ENTRY a
+// build keeps every entry.
+#ifdef SMALLTOOLS_ENTRY
+inline constexpr std::string_view kKeptEntry = SMALLTOOLS_ENTRY;
+#else
+inline constexpr std::string_view kKeptEntry;  // every entry
+#endif
+
+// Whether this build keeps table[i] of a table of N entries.
 template <typename Slot, std::size_t N>
-const auto& FirstUsable(const Slot (&table)[N]) {
-  for (const Slot& slot : table)
-    if (EntryOf(slot).usable()) return EntryOf(slot);
-  return EntryOf(table[N - 1]);
+bool Kept(const Slot (&table)[N], std::size_t i) {
+  return kKeptEntry.empty() || i == N - 1 || EntryOf(table[i]).name == kKeptEntry;
 }
 
-// Every entry of such a table, best first, and every usable one.
+// Every entry of such a table that the build keeps, best first, and every one of them that
+// this processor can run.
 template <typename Slot, std::size_t N>
 auto AllEntries(const Slot (&table)[N]) {
   std::vector<std::remove_cvref_t<decltype(&EntryOf(table[0]))>> all;
-  for (const Slot& slot : table) all.push_back(&EntryOf(slot));
+  for (std::size_t i = 0; i < N; ++i)
+    if (Kept(table, i)) all.push_back(&EntryOf(table[i]));
   return all;
 }
 template <typename Slot, std::size_t N>
@@ -87,6 +97,15 @@ auto UsableEntries(const Slot (&table)[N]) {
   auto usable = AllEntries(table);
   std::erase_if(usable, [](auto entry) { return !entry->usable(); });
   return usable;
+}
+
+// The first usable entry of a table: the one to take. The plain entry at the end is always
+// usable.
+template <typename Slot, std::size_t N>
+const auto& FirstUsable(const Slot (&table)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (Kept(table, i) && EntryOf(table[i]).usable()) return EntryOf(table[i]);
+  return EntryOf(table[N - 1]);
 }
 
 // A table whose choice is a fact of the build, not of the processor, chosen while compiling:

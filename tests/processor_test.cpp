@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -35,21 +36,52 @@ bool Yes() { return true; }
 bool No() { return false; }
 
 struct Entry {
-  int id;
+  const char* name;
   bool (*usable)();
 };
 
-TEST(FirstUsable, TakesTheFirstUsableEntryAndListsEveryUsableOneInOrder) {
-  const Entry table[] = {{1, No}, {2, Yes}, {3, No}, {4, Yes}, {5, AnyProcessor}};
-  EXPECT_EQ(FirstUsable(table).id, 2);
-  std::vector<int> usable;
-  for (const Entry* entry : UsableEntries(table)) usable.push_back(entry->id);
-  EXPECT_EQ(usable, (std::vector<int>{2, 4, 5}));
-
-  const Entry plain_only[] = {{1, No}, {2, No}, {3, AnyProcessor}};
-  EXPECT_EQ(FirstUsable(plain_only).id, 3);
-  EXPECT_EQ(UsableEntries(plain_only).size(), 1u);
+std::vector<std::string> Names(const std::vector<const Entry*>& entries) {
+  std::vector<std::string> names;
+  for (const Entry* entry : entries) names.push_back(entry->name);
+  return names;
 }
+
+using Names_ = std::vector<std::string>;
+
+// Tables of entries and tables of pointers to entries, as the tables that keep each entry in
+// the file of its processor family are, choose alike. A build made with SMALLTOOLS_ENTRY
+// (processor_kept_test) keeps the named entry and the plain one alone.
+const Entry kTable[] = {
+    {"one", No}, {"two", Yes}, {"three", No}, {"four", Yes}, {"plain", AnyProcessor}};
+const Entry* const kPointers[] = {&kTable[0], &kTable[1], &kTable[2], &kTable[3], &kTable[4]};
+
+#ifdef SMALLTOOLS_ENTRY
+// Built with SMALLTOOLS_ENTRY="four", as a variant of a program is: the table keeps the named
+// entry and the plain one alone, and a usable entry before it is passed over.
+TEST(FirstUsable, TakesTheEntryThatTheBuildKeeps) {
+  EXPECT_STREQ(FirstUsable(kTable).name, "four");
+  EXPECT_EQ(&FirstUsable(kPointers), &kTable[3]);
+  EXPECT_EQ(Names(AllEntries(kTable)), (Names_{"four", "plain"}));
+  EXPECT_EQ(Names(UsableEntries(kPointers)), (Names_{"four", "plain"}));
+  const Entry unusable[] = {{"four", No}, {"plain", AnyProcessor}};
+  EXPECT_STREQ(FirstUsable(unusable).name, "plain");
+  EXPECT_EQ(Names(AllEntries(unusable)), (Names_{"four", "plain"}));
+}
+#else
+// Tables of entries and tables of pointers to entries, as the tables that keep each entry in
+// the file of its processor family are, choose alike.
+TEST(FirstUsable, TakesTheFirstUsableEntryAndListsEveryUsableOneInOrder) {
+  EXPECT_STREQ(FirstUsable(kTable).name, "two");
+  EXPECT_EQ(&FirstUsable(kPointers), &kTable[1]);
+  EXPECT_EQ(Names(UsableEntries(kTable)), (Names_{"two", "four", "plain"}));
+  EXPECT_EQ(Names(UsableEntries(kPointers)), (Names_{"two", "four", "plain"}));
+  EXPECT_EQ(Names(AllEntries(kPointers)), (Names_{"one", "two", "three", "four", "plain"}));
+
+  const Entry plain_only[] = {{"one", No}, {"two", No}, {"plain", AnyProcessor}};
+  EXPECT_STREQ(FirstUsable(plain_only).name, "plain");
+  EXPECT_EQ(Names(UsableEntries(plain_only)), Names_{"plain"});
+}
+#endif
 
 template <bool kYes>
 struct Fixed {
