@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -545,6 +546,24 @@ INSTANTIATE_TEST_SUITE_P(Charstats, PairCount, testing::ValuesIn(PairCountWays()
                          [](const testing::TestParamInfo<PairWay>& param) {
                            return param.param.name;
                          });
+
+// pairfreq takes the first usable ways of its table, and every entry that the build holds runs
+// in the tests above on this processor: the table has no emulated twins, so an entry that
+// this processor cannot run fails here rather than go untested in silence.
+TEST(PairWaysTable, TheFirstUsableEntryIsChosenAndEveryEntryRunsHere) {
+  const std::vector<const PairWays*> usable = UsablePairWays();
+  ASSERT_FALSE(usable.empty());
+  EXPECT_EQ(usable.front(), &ChosenPairWays());
+  EXPECT_STREQ(usable.back()->name, "plain");
+  std::string ran;
+  for (const PairWays* entry : AllPairWays()) {
+    EXPECT_TRUE(entry->usable()) << entry->name << " is in the table but cannot run here";
+    ran += std::string(ran.empty() ? "" : ", ") + entry->name +
+           (entry->usable() ? " native" : " not run");
+  }
+  std::cout << "pair ways: " << ran << "\n";
+  RecordProperty("pair_ways", ran);
+}
 
 // A pipe hands out what has been written so far, in pieces of any size; the counts are those
 // of the whole stream all the same.

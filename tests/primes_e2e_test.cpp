@@ -1,9 +1,11 @@
 // The dialogue, the echo, the timing line and the prime list file of both prime programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "primes/kernels.h"
 #include "reference/primes.h"
 #include "tests/programs.h"
 #include "tests/run.h"
@@ -228,6 +230,18 @@ TEST(PrimesPrograms, EveryBuildWritesTheSameFile) {
       ASSERT_EQ(RunProgram(ProgramPath(build.file), options).status, 0);
       EXPECT_TRUE(ReadFile(dir.File("primes.txt")) == PrimeLines(c.n));
     }
+  }
+}
+
+// Each set of kernels in the table is a build of both programs of its own, so that the cases
+// above run every set end to end, as the program that takes it.
+TEST(PrimesPrograms, EverySetOfKernelsHasABuildOfEachProgram) {
+  for (const std::string program : {"primes-cached", "primes-trial"}) {
+    std::vector<std::string> files;
+    for (const Build& build : BuildsOf({program})) files.push_back(build.file);
+    for (const DivideKernels* set : AllKernels())
+      EXPECT_NE(std::find(files.begin(), files.end(), program + "-" + set->name), files.end())
+          << program << " has no build on the " << set->name << " set";
   }
 }
 

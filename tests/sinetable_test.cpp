@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <string>
@@ -439,6 +440,24 @@ INSTANTIATE_TEST_SUITE_P(Arithmetics, FindLastIndexIn, testing::ValuesIn(UsableA
                          ArithmeticName);
 INSTANTIATE_TEST_SUITE_P(Arithmetics, WriteRowsIn, testing::ValuesIn(UsableArithmetics()),
                          ArithmeticName);
+
+// The program computes in the first arithmetic that the build can, the software one is last,
+// and the tests above run every arithmetic that this build can compute in. The x87 entry is a
+// fact of the build, not of the processor: a build whose long double is another format has no
+// x87 arithmetic to run, as an aarch64 build has no x86 kernels.
+TEST(ArithmeticsTable, TheFirstUsableEntryIsTheProgramsAndTheSoftwareOneIsLast) {
+  const std::vector<const TableArithmetic*> usable = UsableArithmetics();
+  ASSERT_FALSE(usable.empty());
+  EXPECT_STREQ(usable.front()->name, ExtendedArithmetic::kName);
+  EXPECT_STREQ(usable.back()->name, "soft");
+  EXPECT_EQ(AllArithmetics().size(), 2u);
+  std::string ran;
+  for (const TableArithmetic* entry : AllArithmetics())
+    ran += std::string(ran.empty() ? "" : ", ") + entry->name +
+           (entry->usable() ? " native" : " not in this build");
+  std::cout << "arithmetics: " << ran << "\n";
+  RecordProperty("arithmetics", ran);
+}
 
 TEST(WriteRowsDeathTest, DiesOnAFailedWrite) {
   std::FILE* full = std::fopen("/dev/full", "w");
