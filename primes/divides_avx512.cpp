@@ -59,6 +59,8 @@
 #include <algorithm>
 
 #define TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+#define PRIMES_LANES_TARGET TARGET_AVX512
+#include "primes/lanes.h"
 
 namespace {
 
@@ -68,10 +70,35 @@ constexpr int kTruncate = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
 // The lanes from 0 to n - 1, for 0 <= n <= 16.
 inline __mmask16 FirstLanes(int32_t n) { return static_cast<__mmask16>((1u << n) - 1); }
 
+// The lanes of AVX-512 for the vector division of primes/lanes.h: sixteen floats, and the lanes
+// of a test in a mask register. The division rounds to nearest by its own encoding.
+struct Avx512Single {
+  using Real = __m512;
+  using Mask = __mmask16;
+  using Counter = int32_t;  // below kSingleExact no divisor a round past hi reaches 2^31
+  static constexpr int32_t kLanes = 16;
+
+  TARGET_AVX512 static Real Broadcast(int32_t x) { return _mm512_set1_ps(static_cast<float>(x)); }
+  TARGET_AVX512 static Real Iota() {
+    return _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  }
+  TARGET_AVX512 static Real Load(const int32_t* p) {
+    return _mm512_cvtepi32_ps(_mm512_loadu_si512(p));
+  }
+  TARGET_AVX512 static Real Add(Real a, Real b) { return _mm512_add_ps(a, b); }
+  TARGET_AVX512 static Real Div(Real a, Real b) { return _mm512_div_round_ps(a, b, kNearest); }
+  TARGET_AVX512 static Mask AtMost(Real a, Real b) { return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ); }
+  TARGET_AVX512 static Mask Whole(Real q) {
+    return _mm512_cmp_ps_mask(q, _mm512_roundscale_ps(q, kTruncate), _CMP_EQ_OQ);
+  }
+  static Mask And(Mask a, Mask b) { return a & b; }
+  static Mask Or(Mask a, Mask b) { return a | b; }
+  static bool Any(Mask m) { return m != 0; }
+};
+
 // The lanes whose quotient c / d is whole, for c below kSingleExact.
 TARGET_AVX512 inline __mmask16 WholeQuotient(__m512 c, __m512 d) {
-  const __m512 q = _mm512_div_round_ps(c, d, kNearest);
-  return _mm512_cmp_ps_mask(q, _mm512_roundscale_ps(q, kTruncate), _CMP_EQ_OQ);
+  return WholeQuotients<Avx512Single>(c, d);
 }
 
 // For whole c and d below 2^24 with c <= kReciprocal14Quotient * d: the lanes where d divides c.
@@ -223,29 +250,9 @@ TARGET_AVX512 uint32_t FirstEight512(int32_t first, const int32_t* table) {
 
 }  // namespace
 
-// 64 consecutive divisors a round, in four independent vectors; the lanes past hi are masked
-// out.
+// The vector division of primes/lanes.h, 64 consecutive divisors a round in four vectors.
 TARGET_AVX512 bool DivideRange512(int32_t c, int32_t lo, int32_t hi) {
-  const __m512 cv = _mm512_set1_ps(static_cast<float>(c));
-  const __m512 hv = _mm512_set1_ps(static_cast<float>(hi));
-  const __m512 step = _mm512_set1_ps(64.0f);
-  __m512 d0 = _mm512_add_ps(_mm512_set1_ps(static_cast<float>(lo)),
-                            _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-  __m512 d1 = _mm512_add_ps(d0, _mm512_set1_ps(16.0f));
-  __m512 d2 = _mm512_add_ps(d0, _mm512_set1_ps(32.0f));
-  __m512 d3 = _mm512_add_ps(d0, _mm512_set1_ps(48.0f));
-  for (int32_t d = lo; d <= hi; d += 64) {
-    const __mmask16 hits = (WholeQuotient(cv, d0) & _mm512_cmp_ps_mask(d0, hv, _CMP_LE_OQ)) |
-                           (WholeQuotient(cv, d1) & _mm512_cmp_ps_mask(d1, hv, _CMP_LE_OQ)) |
-                           (WholeQuotient(cv, d2) & _mm512_cmp_ps_mask(d2, hv, _CMP_LE_OQ)) |
-                           (WholeQuotient(cv, d3) & _mm512_cmp_ps_mask(d3, hv, _CMP_LE_OQ));
-    if (hits) return true;
-    d0 = _mm512_add_ps(d0, step);
-    d1 = _mm512_add_ps(d1, step);
-    d2 = _mm512_add_ps(d2, step);
-    d3 = _mm512_add_ps(d3, step);
-  }
-  return false;
+  return RangeByDivision<Avx512Single>(c, lo, hi);
 }
 
 // 64 consecutive divisors a round, in four independent vectors, two of them by division, which

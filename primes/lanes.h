@@ -1,6 +1,7 @@
-// The vector division of the sets for AVX (divides_avx.cpp) and for Advanced SIMD
-// (divides_neon.cpp), written once over the few operations of their lanes; why it gives the
-// answers of the remainder loops is told beside kSingleExact in kernels.h.
+// The vector division of the sets for AVX (divides_avx.cpp), for AVX-512 (the range test below
+// kSingleExact in divides_avx512.cpp) and for Advanced SIMD (divides_neon.cpp), written once over
+// the few operations of their lanes; why it gives the answers of the remainder loops is told
+// beside kSingleExact in kernels.h.
 //
 // A function may use the instructions of an extension only when it is compiled for it, so a
 // file that includes this header first defines PRIMES_LANES_TARGET as the target attribute its
