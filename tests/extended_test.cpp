@@ -174,6 +174,9 @@ TEST(SoftExtended, ConvertsExactlyAndRoundsOnceToFloatAndDouble) {
             Show(std::bit_cast<double>(0x7ff8000000002345ull)));
 }
 
+// The software type against the x87 unit, where long double is its format. Elsewhere there is no
+// such unit to hold it to, and no test of it skips: the hard cases above and the tables compared
+// with an x86-64 build stand for it.
 #if SMALLTOOLS_X87_LONG_DOUBLE
 
 using reference::Long;
@@ -324,13 +327,6 @@ TEST(SoftExtended, AgreesWithTheX87UnitOnTheTableFormulas) {
     ASSERT_EQ(Show(RoundToDouble(SoftWiden(s) - SoftWiden(series_soft))), Show(error_x87))
         << Show(x);
   }
-}
-
-#else
-
-TEST(SoftExtended, AgreesWithTheX87Unit) {
-  GTEST_SKIP() << "long double is not the x87 format here; the hard cases above and the tables "
-                  "compared with an x86-64 build stand for it";
 }
 
 #endif
