@@ -315,13 +315,6 @@ std::vector<Failure> FailuresOf(const std::string& program) {
   };
 }
 
-// The bytes of the environment, which lies on the stack beside the program's frames.
-std::size_t EnvironmentSize() {
-  std::size_t size = 0;
-  for (char** entry = environ; *entry; ++entry) size += std::strlen(*entry) + 1 + sizeof *entry;
-  return size;
-}
-
 // Whether the programs are linked statically, which changes how a run that cannot even start
 // for want of memory ends.
 constexpr bool kStatic = SMALLTOOLS_STATIC_PROGRAMS;
@@ -370,7 +363,7 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
   const auto files = Files();
 
   RunOptions small;
-  small.stack_limit = 24 * 1024 + EnvironmentSize();
+  small.stack_limit = testing_support::SmallStackLimit();
   for (int i = 0; i < kRuns; ++i) {
     const RunResult r = Run(small);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -349,6 +349,17 @@ std::string AwaitText(const std::string& path, const std::string& text) {
   return content;
 }
 
+// The options of a run that waits for a lock: standard error goes to a file that the test reads
+// while the run waits, and the run has a stack of 24 KiB, where that bounds it, as every path
+// must run within one.
+RunOptions WaitingRun(const std::string& err) {
+  RunOptions options;
+  options.stderr_path = err;
+  if (testing_support::SmallStacksAreTestable())
+    options.stack_limit = testing_support::SmallStackLimit();
+  return options;
+}
+
 // A run that finds its report locked by another program says so once, naming the file as
 // messages name files, and waits; once the lock is let go, it writes its whole report and ends
 // with status 0.
@@ -365,8 +376,7 @@ TEST_P(Reports, SayOnceThatTheyWaitForALockedReport) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
 
-    RunOptions options;
-    options.stderr_path = err;
+    const RunOptions options = WaitingRun(err);
     RunResult r;
     std::thread run([&] { r = Run(answers, options); });
     const std::string message =
@@ -451,8 +461,7 @@ TEST_P(Inputs, SayOnceThatTheyWaitForALockedInput) {
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  RunOptions options;
-  options.stderr_path = err;
+  const RunOptions options = WaitingRun(err);
   RunResult r;
   std::thread run([&] { r = Run(options); });
   const std::string message = std::string(GetParam().name) + ": waiting for '" + GetParam().input +

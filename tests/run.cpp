@@ -281,6 +281,13 @@ bool AllocationFailuresAreTestable() { return LimitsBoundTheProgram(); }
 
 bool SmallStacksAreTestable() { return LimitsBoundTheProgram(); }
 
+std::size_t SmallStackLimit() {
+  std::size_t environment = 0;
+  for (char** entry = environ; *entry; ++entry)
+    environment += std::strlen(*entry) + 1 + sizeof *entry;
+  return 24 * 1024 + environment;
+}
+
 bool FailingCallsAreTestable() {
   if (*kEmulator != nullptr) return false;
   static const bool testable = [] {

@@ -53,6 +53,9 @@ bool AllocationFailuresAreTestable();
 // AddressSanitizer, whose frames are several times as large, nor under an emulator, which
 // takes the limit for itself.
 bool SmallStacksAreTestable();
+// A stack of 24 KiB for the program's frames, beside its environment, which lies on the stack
+// too: the stack_limit of a run that shows every path needs no more.
+std::size_t SmallStackLimit();
 // Whether the failing calls of RunOptions (flock_error and those after it) can be had: the system
 // filters a program's calls (seccomp), and no emulator stands between the filter and the program's
 // own calls.
