@@ -371,6 +371,7 @@ TEST_P(Reports, SayOnceThatTheyWaitForALockedReport) {
     SCOPED_TRACE(shown);
     const std::string answers = GetParam().small_answer + name + "\n";
     const std::string path = dir.File(name), err = dir.File("err");
+    std::filesystem::remove(err);
     WriteFile(path, "the report of the program that holds the lock\n");
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -390,6 +391,45 @@ TEST_P(Reports, SayOnceThatTheyWaitForALockedReport) {
     EXPECT_EQ(r.out, GetParam().dialogue);
     EXPECT_EQ(ReadFile(err), message) << "said more than once, or more than that";
     EXPECT_EQ(ReadFile(path), expected);
+  }
+}
+
+// A report that was removed or replaced while the run waited for its lock, as a run that failed
+// removes the file it made, is opened again by its name: the report goes where its name leads,
+// never into a file that no name leads to, and the file that was replaced is left as it was.
+TEST_P(Reports, WriteTheFileThatTheNameLeadsToOnceTheLockComes) {
+  const std::string expected = ReportOf(GetParam().small_answer);
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    const std::string path = dir.File("report"), err = dir.File("err");
+    const std::string held = "the report of the program that holds the lock\n";
+    std::filesystem::remove(err);
+    WriteFile(path, held);
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int keep = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(keep, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RunResult r;
+    std::thread run(
+        [&] { r = Run(std::string(GetParam().small_answer) + "report\n", WaitingRun(err)); });
+    const std::string message =
+        std::string(GetParam().name) + ": waiting for 'report', which another program has locked\n";
+    EXPECT_EQ(AwaitText(err, message), message);
+    if (replaced) {
+      WriteFile(dir.File("new"), "a file that took the report's name\n");
+      ASSERT_EQ(rename(dir.File("new").c_str(), path.c_str()), 0);
+    } else {
+      ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+    close(fd);
+    run.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(ReadFile(err), message);
+    EXPECT_EQ(ReadFile(path), expected);
+    // The file the run first opened, which the test still has open, holds what it held.
+    EXPECT_EQ(ReadFile("/proc/self/fd/" + std::to_string(keep)), held);
+    close(keep);
   }
 }
 
