@@ -1,5 +1,6 @@
 // The run that charfreq and pairfreq share: the dialogue of the two file names, the count of
-// the whole input, and the report, made only after the input has been read to its end.
+// the whole input, read under a shared lock, and the report, made only after the input has been
+// read to its end.
 #pragma once
 
 #include <cerrno>
@@ -33,10 +34,13 @@ int RunHistogram(const char* program, int (*count)(std::FILE* input, Counts& cou
   }
 
   // Only now is the report created or emptied: the input has been read to its end, so a
-  // report named like its input holds the counts of what the file held before.
+  // report named like its input holds the counts of what the file held before. The input's
+  // lock goes first, as the report may be the input itself; the input stays open, so that a
+  // report named by its descriptor (/proc/self/fd/N) still leads to it.
+  UnlockInput(input);
   std::FILE* report = CreateReport(report_name);
   write_report(report, report_name.c_str(), *counts);
-  CloseOut(report, report_name.c_str());
+  CloseReport(report, report_name.c_str());
   std::fclose(input);
 
   CloseOut(stdout, nullptr);

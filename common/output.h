@@ -16,6 +16,13 @@ void FlushOut(std::FILE* out, const char* name);
 // Flushes and closes, and dies if either, or any write before them, failed. After standard
 // output has been closed here, nothing touches it again, the message of a failure included.
 void CloseOut(std::FILE* out, const char* name);
+// CloseOut for a file the program has written from scratch, a report or a list: a regular file
+// is synced (fsync) between the flush and the close, so that a write the disk fails only when it
+// writes the file back (a full thin-provisioned disk, a failing device) ends the run with the
+// message and status 1 instead of a success over a report that is lost. The run waits for the
+// disk to take the file. A FIFO, a device or a terminal has nothing to sync and is closed as
+// CloseOut closes it, and so is a file on a file system that cannot sync (EINVAL).
+void CloseReport(std::FILE* out, const char* name);
 
 // Output formatted in place into one large block and handed to the stream with WriteOut only
 // when the block is full: a table of a million lines is ordinary, and a formatted write per line

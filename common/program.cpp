@@ -1,6 +1,7 @@
 #include "common/program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,16 @@ void StartProgram(const char* name) {
       DieWithError(false, errno, "cannot open '/dev/null' for the closed descriptor %d:", fd);
   }
   std::set_new_handler(DieOutOfMemory);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void Say(const char* fmt, ...) {
+  const int err = errno;
+  va_list args;
+  va_start(args, fmt);
+  Report(false, err, fmt, args);
+  va_end(args);
+  errno = err;
 }
 
 void Die(const char* fmt, ...) {

@@ -6,8 +6,15 @@
 // filled with /dev/null opened the wrong way round (write-only for 0, read-only for 1 and 2),
 // so that every use of it still fails with "Bad file descriptor" and no file the program opens
 // can take its place. From then on an allocation by operator new that fails ends the program
-// with "name: Cannot allocate memory" and exit status 1 instead of an exception.
+// with "name: Cannot allocate memory" and exit status 1 instead of an exception. SIGXFSZ is
+// ignored, so that a write past a file size limit (ulimit -f) fails with "File too large" and is
+// reported like any failed write, instead of ending the run without a word; SIGPIPE is left as
+// it came, the one signal by which a run ends.
 void StartProgram(const char* name);
+
+// Writes "name: message" and a newline to standard error, made as Die makes its message, and
+// returns: for what a run says about itself while it goes on, such as a wait for a lock.
+void Say(const char* fmt, ...) __attribute__((format(printf, 1, 2), nonnull(1)));
 
 // Writes "name: message" and a newline to standard error and exits with status 1. A message
 // that ends in ':' is followed by a blank and the text of the current errno. Whatever

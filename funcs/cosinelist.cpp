@@ -48,6 +48,9 @@ std::FILE* StartReading(int fd, int open_error) {
   }
   struct stat st;
   if (fstat(fd, &st) != 0) DieUnreadNumber(1, ReadStatus::kError);
+  // The numbers are read as the rows are written, so the shared lock lasts until the file is
+  // closed at the end of the list: no run empties or rewrites it in between.
+  LockInput(fd, kInputName);
   if (S_ISFIFO(st.st_mode)) {
     pollfd writer = {fd, POLLIN, 0};
     while (poll(&writer, 1, -1) < 0)

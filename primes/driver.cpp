@@ -40,7 +40,7 @@ int main() {
 
   std::FILE* file = CreateReport(name);
   WritePrimeList(file, name.c_str(), table, n);
-  CloseOut(file, name.c_str());
+  CloseReport(file, name.c_str());
 
   std::free(table);
   CloseOut(stdout, nullptr);

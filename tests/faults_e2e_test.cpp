@@ -1,11 +1,12 @@
 // Every program under the faults a hostile but realistic caller can arrange: a standard stream
-// closed before the start, standard output on a full disk, a small stack, and too little memory
-// at every point of a run.
+// closed before the start, standard output on a full disk or under a file size limit, a failing
+// lock or sync, a small stack, and too little memory at every point of a run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -137,6 +138,46 @@ TEST_P(EveryProgram, ReportsAFullDiskUnderStandardOutput) {
   EXPECT_EQ(Files(), before);
 }
 
+// Standard output on a file under a file size limit (ulimit -f): the first write fails with
+// "File too large", which is reported like any failed write, where SIGXFSZ would end the run
+// without a word.
+TEST_P(EveryProgram, ReportsAFileSizeLimitUnderStandardOutput) {
+  Prepare();
+  const auto before = Files();
+  TempDir elsewhere;
+  RunOptions limited;
+  limited.stdout_path = elsewhere.File("out");
+  limited.file_size_limit = 0;
+  const RunResult r = Run(limited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Prog() + ": write error: File too large\n");
+  EXPECT_EQ(ReadFile(elsewhere.File("out")), "");
+  EXPECT_EQ(Files(), before);
+}
+
+// A table larger than the limit is written as far as the limit lets it, and then the run ends
+// with the message and status 1.
+TEST(FileSizeLimit, CutsTheSineTableWithAMessage) {
+  for (const Build& build : BuildsOf({"sinetable"})) {
+    SCOPED_TRACE(build.file);
+    TempDir dir;
+    RunOptions options;
+    options.input = "0 1000 0.001\n";
+    options.stdout_path = dir.File("whole");
+    ASSERT_EQ(RunProgram(ProgramPath(build.file), options).status, 0);
+    const std::string whole = ReadFile(dir.File("whole"));
+    constexpr std::size_t kLimit = 100000;
+    ASSERT_GT(whole.size(), kLimit);
+
+    options.stdout_path = dir.File("cut");
+    options.file_size_limit = kLimit;
+    const RunResult r = RunProgram(ProgramPath(build.file), options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "sinetable: write error: File too large\n");
+    EXPECT_EQ(ReadFile(dir.File("cut")), whole.substr(0, kLimit));
+  }
+}
+
 // How a failing run is set up beside its answers.
 enum class Setup {
   kAsUsual,
@@ -146,7 +187,19 @@ enum class Setup {
   kStdoutClosed,     // standard output closed
   kStdoutFull,       // standard output on /dev/full
   kTooLittleMemory,  // an address space of 64 MiB, enough to start and too little for a table
+  kStdoutLimited,    // standard output on a file, under a file size limit of 0
+  kFileLimited,      // a file size limit of 0
+  kLockFails,        // every flock fails with EIO
+  kReportLockFails,  // every flock for an exclusive lock fails with ENOMEM
+  kTruncateFails,    // ftruncate fails with EIO
+  kSyncFails,        // fsync fails with EIO
 };
+
+// Whether the setup makes the system's calls fail, which only some systems allow.
+bool FailsCalls(Setup setup) {
+  return setup == Setup::kLockFails || setup == Setup::kReportLockFails ||
+         setup == Setup::kTruncateFails || setup == Setup::kSyncFails;
+}
 
 // A run that fails, and the message of its failure after "NAME: ".
 struct Failure {
@@ -167,6 +220,7 @@ std::vector<Failure> FailuresOf(const std::string& program) {
   for (std::size_t i = 0; i < controls.size(); ++i) shown += "\\001";
   const std::string write_error = "write error: No space left on device";
   const std::string closed = "write error: Bad file descriptor";
+  const std::string too_large = "write error: File too large";
   if (program == "primes-cached" || program == "primes-trial")
     return {
         {"", Setup::kAsUsual, "cannot read the count: end of input"},
@@ -185,6 +239,12 @@ std::vector<Failure> FailuresOf(const std::string& program) {
         {"5 p", Setup::kStdinClosed, "cannot read the count: Bad file descriptor"},
         {"5 p", Setup::kStdoutClosed, closed},
         {"5 p", Setup::kStdoutFull, write_error},
+        {"5 p", Setup::kStdoutLimited, too_large},
+        {"1000 p", Setup::kFileLimited, "cannot write 'p': File too large"},
+        {"5 p", Setup::kLockFails, "cannot lock 'p': Input/output error"},
+        {"5 p", Setup::kReportLockFails, "cannot lock 'p': Cannot allocate memory"},
+        {"5 p", Setup::kTruncateFails, "cannot create 'p': Input/output error"},
+        {"5 p", Setup::kSyncFails, "cannot write 'p': Input/output error"},
     };
   if (program == "sinetable")
     return {
@@ -198,6 +258,7 @@ std::vector<Failure> FailuresOf(const std::string& program) {
         {"0 1 0.25", Setup::kStdinClosed, "cannot read the minimum: Bad file descriptor"},
         {"0 1 0.25", Setup::kStdoutClosed, closed},
         {"0 1000 0.001", Setup::kStdoutFull, write_error},
+        {"0 1000 0.001", Setup::kStdoutLimited, too_large},
     };
   if (program == "charfreq" || program == "pairfreq")
     return {
@@ -215,6 +276,12 @@ std::vector<Failure> FailuresOf(const std::string& program) {
         {"in out", Setup::kStdinClosed, "cannot read the input file name: Bad file descriptor"},
         {"in out", Setup::kStdoutClosed, closed},
         {"in out", Setup::kStdoutFull, write_error},
+        {"in out", Setup::kStdoutLimited, too_large},
+        {"in out", Setup::kFileLimited, "cannot write 'out': File too large"},
+        {"in out", Setup::kLockFails, "cannot lock 'in': Input/output error"},
+        {"in out", Setup::kReportLockFails, "cannot lock 'out': Cannot allocate memory"},
+        {"in out", Setup::kTruncateFails, "cannot create 'out': Input/output error"},
+        {"in out", Setup::kSyncFails, "cannot write 'out': Input/output error"},
     };
   if (program == "funcvalue")
     return {
@@ -224,6 +291,7 @@ std::vector<Failure> FailuresOf(const std::string& program) {
         {"2", Setup::kStdinClosed, "cannot read the number: Bad file descriptor"},
         {"2", Setup::kStdoutClosed, closed},
         {"2", Setup::kStdoutFull, write_error},
+        {"2", Setup::kStdoutLimited, too_large},
     };
   if (program == "cosinelist")
     return {
@@ -237,18 +305,14 @@ std::vector<Failure> FailuresOf(const std::string& program) {
         {"2", Setup::kStdinClosed, "cannot read the count: Bad file descriptor"},
         {"2", Setup::kStdoutClosed, closed},
         {"2", Setup::kStdoutFull, write_error},
+        {"2", Setup::kStdoutLimited, too_large},
+        {"2", Setup::kLockFails, "cannot lock 'input': Input/output error"},
     };
   return {
       {"", Setup::kStdoutClosed, closed},
       {"", Setup::kStdoutFull, write_error},
+      {"", Setup::kStdoutLimited, too_large},
   };
-}
-
-// The bytes of the environment, which lies on the stack beside the program's frames.
-std::size_t EnvironmentSize() {
-  std::size_t size = 0;
-  for (char** entry = environ; *entry; ++entry) size += std::strlen(*entry) + 1 + sizeof *entry;
-  return size;
 }
 
 // Whether the programs are linked statically, which changes how a run that cannot even start
@@ -299,7 +363,7 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
   const auto files = Files();
 
   RunOptions small;
-  small.stack_limit = 24 * 1024 + EnvironmentSize();
+  small.stack_limit = testing_support::SmallStackLimit();
   for (int i = 0; i < kRuns; ++i) {
     const RunResult r = Run(small);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -317,6 +381,14 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
     options.close_stdout = failure.setup == Setup::kStdoutClosed;
     if (failure.setup == Setup::kStdoutFull) options.stdout_path = "/dev/full";
     if (failure.setup == Setup::kTooLittleMemory) options.address_space_limit = 64 << 20;
+    if (failure.setup == Setup::kStdoutLimited) options.stdout_path = "limited";
+    if (failure.setup == Setup::kStdoutLimited || failure.setup == Setup::kFileLimited)
+      options.file_size_limit = 0;
+    if (failure.setup == Setup::kLockFails) options.flock_error = EIO;
+    if (failure.setup == Setup::kReportLockFails) options.exclusive_flock_error = ENOMEM;
+    if (failure.setup == Setup::kTruncateFails) options.ftruncate_error = EIO;
+    if (failure.setup == Setup::kSyncFails) options.fsync_error = EIO;
+    if (FailsCalls(failure.setup) && !testing_support::FailingCallsAreTestable()) continue;
     if (failure.setup == Setup::kNoInputFile || failure.setup == Setup::kInputIsAFolder)
       std::filesystem::remove(dir.File(GetParam().input_file));
     if (failure.setup == Setup::kInputIsAFolder)

@@ -1,5 +1,8 @@
 // The files that charfreq, pairfreq and the prime programs write from scratch: whole when two
-// runs write one at once, in the place of the file they replace, and on a FIFO or a device.
+// runs write one at once, in the place of the file they replace, and on a FIFO or a device;
+// synced, and gone again when a run that made one fails before writing it. The files that
+// charfreq, pairfreq and cosinelist read: whole while another run rewrites them. A run that
+// waits for a lock says so.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,10 +11,13 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -27,6 +33,7 @@ namespace {
 
 using testing_support::Build;
 using testing_support::BuildsOf;
+using testing_support::FileExists;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
 using testing_support::RunOptions;
@@ -42,6 +49,7 @@ struct Writer {
   const char* small_answer;
   const char* large_answer;
   const char* dialogue;  // the whole of standard output, the seconds of a search as N
+  const char* input;     // the file the small answer reads, or none
 };
 
 constexpr const char* kCountDialogue = "Read the file:\nOutput file:\n";
@@ -49,10 +57,10 @@ constexpr const char* kPrimesDialogue =
     "an integer n\nThe integer n= 5\nUsing N.00 sec. \nEnter the filename:\n";
 
 const Writer kWriters[] = {
-    {"charfreq", "small ", "large ", kCountDialogue},
-    {"pairfreq", "small ", "large ", kCountDialogue},
-    {"primes-cached", "5 ", "100000 ", kPrimesDialogue},
-    {"primes-trial", "5 ", "3000 ", kPrimesDialogue},
+    {"charfreq", "small ", "large ", kCountDialogue, "small"},
+    {"pairfreq", "small ", "large ", kCountDialogue, "small"},
+    {"primes-cached", "5 ", "100000 ", kPrimesDialogue, nullptr},
+    {"primes-trial", "5 ", "3000 ", kPrimesDialogue, nullptr},
 };
 
 // Each writer runs as each build of its program, the program and its variants.
@@ -214,8 +222,9 @@ TEST_P(Reports, GoToAFifoOrADevice) {
   EXPECT_EQ(to_null.err, "");
 }
 
-// On a file system that refuses locks the report is written without one; any other refusal is
-// a failure, and the file is left as it was.
+// On a file system that refuses locks the report is written without one, and the input is read
+// without one; any other refusal is a failure, and the file is left as it was. A program that
+// reads a file fails on its input's lock, the first it takes.
 TEST_P(Reports, AreWrittenUnlockedWhereLocksAreRefused) {
   if (!testing_support::FailingCallsAreTestable())
     GTEST_SKIP() << "the system's calls cannot be made to fail here";
@@ -238,8 +247,190 @@ TEST_P(Reports, AreWrittenUnlockedWhereLocksAreRefused) {
   const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, GetParam().dialogue);
-  EXPECT_EQ(r.err, std::string(GetParam().name) + ": cannot lock 'report': Input/output error\n");
+  EXPECT_EQ(r.err, std::string(GetParam().name) + ": cannot lock '" +
+                       (GetParam().input ? GetParam().input : "report") +
+                       "': Input/output error\n");
   EXPECT_EQ(ReadFile(path), "old\n");
+}
+
+// A report that this run made and cannot make ready, as its lock or its emptying fails, is
+// removed again, so that no empty file is left where there was none; a report that was there
+// before is left as it was.
+TEST_P(Reports, LeaveNoFileTheyMadeWhenTheReportCannotBeMadeReady) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  struct Fault {
+    const char* what;
+    RunOptions options;
+    const char* message;
+  };
+  Fault lock{"lock", {}, "cannot lock 'report': Cannot allocate memory"};
+  lock.options.exclusive_flock_error = ENOMEM;
+  Fault truncate{"truncate", {}, "cannot create 'report': Input/output error"};
+  truncate.options.ftruncate_error = EIO;
+  const std::string path = dir.File("report");
+  for (const Fault& fault : {lock, truncate}) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << fault.what << (existed ? ", existing" : ", new"));
+      std::filesystem::remove(path);
+      if (existed) WriteFile(path, "old\n");
+      const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", fault.options);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, GetParam().dialogue);
+      EXPECT_EQ(r.err, std::string(GetParam().name) + ": " + fault.message + "\n");
+      if (existed) {
+        EXPECT_EQ(ReadFile(path), "old\n");
+      } else {
+        EXPECT_FALSE(FileExists(path)) << "the run left the file it made";
+      }
+    }
+  }
+}
+
+// A regular-file report is synced before it is closed, and a sync that fails, as it does where
+// the disk loses what it is given to write back, is a failed write: one line and status 1. A
+// device has nothing to sync, and neither has a file where the system cannot sync (EINVAL).
+TEST_P(Reports, ReportASyncThatFails) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const std::string expected = ReportOf(GetParam().small_answer);
+  const std::string prog = GetParam().name;
+  struct Case {
+    int error;
+    const char* report;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {EIO, "report", 1, prog + ": cannot write 'report': Input/output error\n"},
+      {ENOSPC, "report", 1, prog + ": cannot write 'report': No space left on device\n"},
+      {EINVAL, "report", 0, ""},
+      {EIO, "/dev/null", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.report << ", errno " << c.error);
+    RunOptions options;
+    options.fsync_error = c.error;
+    const RunResult r = Run(std::string(GetParam().small_answer) + c.report + "\n", options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, GetParam().dialogue);
+    EXPECT_EQ(r.err, c.err);
+    if (c.status == 0 && c.report == std::string("report")) {
+      EXPECT_EQ(ReadFile(dir.File("report")), expected);
+    }
+  }
+}
+
+// A file size limit (ulimit -f) makes the write that passes it fail with "File too large", a
+// failed write like any other: one line and status 1, never a run ended by SIGXFSZ without a
+// word. The report holds what fitted.
+TEST_P(Reports, ReportAFileSizeLimit) {
+  const std::string large = ReportOf(GetParam().large_answer);
+  ASSERT_GT(large.size(), 512u);
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{512}}) {
+    SCOPED_TRACE(testing::Message() << "limit " << limit);
+    RunOptions options;
+    options.file_size_limit = limit;
+    const RunResult r = Run(std::string(GetParam().large_answer) + "report\n", options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(GetParam().name) + ": cannot write 'report': File too large\n");
+    const std::string report = ReadFile(dir.File("report"));
+    EXPECT_EQ(report, large.substr(0, limit));
+  }
+}
+
+// Waits, for at most a minute, until the file at path holds text, and returns what it holds.
+std::string AwaitText(const std::string& path, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string content;
+  while ((content = FileExists(path) ? ReadFile(path) : "") != text &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return content;
+}
+
+// The options of a run that waits for a lock: standard error goes to a file that the test reads
+// while the run waits, and the run has a stack of 24 KiB, where that bounds it, as every path
+// must run within one.
+RunOptions WaitingRun(const std::string& err) {
+  RunOptions options;
+  options.stderr_path = err;
+  if (testing_support::SmallStacksAreTestable())
+    options.stack_limit = testing_support::SmallStackLimit();
+  return options;
+}
+
+// A run that finds its report locked by another program says so once, naming the file as
+// messages name files, and waits; once the lock is let go, it writes its whole report and ends
+// with status 0.
+TEST_P(Reports, SayOnceThatTheyWaitForALockedReport) {
+  const std::string expected = ReportOf(GetParam().small_answer);
+  const std::string prog = GetParam().name;
+  for (const auto& [name, shown] :
+       {std::pair<std::string, std::string>{"report", "report"}, {"re\033port", "re\\033port"}}) {
+    SCOPED_TRACE(shown);
+    const std::string answers = GetParam().small_answer + name + "\n";
+    const std::string path = dir.File(name), err = dir.File("err");
+    std::filesystem::remove(err);
+    WriteFile(path, "the report of the program that holds the lock\n");
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+
+    const RunOptions options = WaitingRun(err);
+    RunResult r;
+    std::thread run([&] { r = Run(answers, options); });
+    const std::string message =
+        prog + ": waiting for '" + shown + "', which another program has locked\n";
+    EXPECT_EQ(AwaitText(err, message), message);
+    EXPECT_EQ(ReadFile(path), "the report of the program that holds the lock\n");
+    close(fd);
+    run.join();
+
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, GetParam().dialogue);
+    EXPECT_EQ(ReadFile(err), message) << "said more than once, or more than that";
+    EXPECT_EQ(ReadFile(path), expected);
+  }
+}
+
+// A report that was removed or replaced while the run waited for its lock, as a run that failed
+// removes the file it made, is opened again by its name: the report goes where its name leads,
+// never into a file that no name leads to, and the file that was replaced is left as it was.
+TEST_P(Reports, WriteTheFileThatTheNameLeadsToOnceTheLockComes) {
+  const std::string expected = ReportOf(GetParam().small_answer);
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    const std::string path = dir.File("report"), err = dir.File("err");
+    const std::string held = "the report of the program that holds the lock\n";
+    std::filesystem::remove(err);
+    WriteFile(path, held);
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int keep = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(keep, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RunResult r;
+    std::thread run(
+        [&] { r = Run(std::string(GetParam().small_answer) + "report\n", WaitingRun(err)); });
+    const std::string message =
+        std::string(GetParam().name) + ": waiting for 'report', which another program has locked\n";
+    EXPECT_EQ(AwaitText(err, message), message);
+    if (replaced) {
+      WriteFile(dir.File("new"), "a file that took the report's name\n");
+      ASSERT_EQ(rename(dir.File("new").c_str(), path.c_str()), 0);
+    } else {
+      ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+    close(fd);
+    run.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(ReadFile(err), message);
+    EXPECT_EQ(ReadFile(path), expected);
+    // The file the run first opened, which the test still has open, holds what it held.
+    EXPECT_EQ(ReadFile("/proc/self/fd/" + std::to_string(keep)), held);
+    close(keep);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, Reports, testing::ValuesIn(EveryBuild()),
@@ -249,5 +440,195 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, Reports, testing::ValuesIn(EveryBuild()),
                              if (c == '-') c = '_';
                            return name;
                          });
+
+// A program that reads a file, with a run of it that goes well.
+struct Reader {
+  const char* name;
+  const char* answers;
+  const char* input;
+  const char* content;  // what the input holds
+};
+
+const Reader kReaders[] = {
+    {"charfreq", "in report\n", "in", "aab\n"},
+    {"pairfreq", "in report\n", "in", "abab"},
+    {"cosinelist", "3\n", "input", "0 1 2\n"},
+};
+
+struct ReaderBuild : Reader {
+  std::string file;  // the build to run
+};
+
+std::vector<ReaderBuild> EveryReaderBuild() {
+  std::vector<ReaderBuild> builds;
+  for (const Reader& reader : kReaders)
+    for (const Build& build : BuildsOf({reader.name})) builds.push_back({reader, build.file});
+  return builds;
+}
+
+void PrintTo(const ReaderBuild& reader, std::ostream* os) { *os << reader.file; }
+
+class Inputs : public testing::TestWithParam<ReaderBuild> {
+ protected:
+  RunResult Run(RunOptions options = {}) {
+    WriteFile(dir.File(GetParam().input), GetParam().content);
+    options.input = GetParam().answers;
+    options.cwd = dir.path();
+    return RunProgram(ProgramPath(GetParam().file), options);
+  }
+  // The files of the folder, but for the one that stands in for standard error, with what they
+  // hold.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().filename() != "err")
+        files.push_back(entry.path().filename().string() + ": " + ReadFile(entry.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  TempDir dir;
+};
+
+// A run whose input another program holds locked, as a run does while it writes its report,
+// says so once and waits; once the lock is let go, it reads the whole file and ends as it would
+// have.
+TEST_P(Inputs, SayOnceThatTheyWaitForALockedInput) {
+  const RunResult normal = Run();
+  ASSERT_EQ(normal.status, 0) << normal.err;
+  const auto files = Files();
+
+  const std::string path = dir.File(GetParam().input), err = dir.File("err");
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  const RunOptions options = WaitingRun(err);
+  RunResult r;
+  std::thread run([&] { r = Run(options); });
+  const std::string message = std::string(GetParam().name) + ": waiting for '" + GetParam().input +
+                              "', which another program has locked\n";
+  EXPECT_EQ(AwaitText(err, message), message);
+  close(fd);
+  run.join();
+
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, normal.out);
+  EXPECT_EQ(ReadFile(err), message);
+  EXPECT_EQ(Files(), files);
+}
+
+// Where locks are refused the input is read without one; any other failure of its lock is a
+// failure of the run, before anything is written to a report.
+TEST_P(Inputs, AreReadUnlockedWhereLocksAreRefused) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const RunResult normal = Run();
+  ASSERT_EQ(normal.status, 0) << normal.err;
+  const auto files = Files();
+  for (const int err : {EOPNOTSUPP, ENOLCK}) {
+    SCOPED_TRACE(err);
+    RunOptions options;
+    options.flock_error = err;
+    const RunResult r = Run(options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, normal.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Files(), files);
+  }
+  std::filesystem::remove(dir.File("report"));
+  RunOptions options;
+  options.flock_error = EIO;
+  const RunResult r = Run(options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, std::string(GetParam().name) + ": cannot lock '" + GetParam().input +
+                       "': Input/output error\n");
+  EXPECT_FALSE(FileExists(dir.File("report")));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, Inputs, testing::ValuesIn(EveryReaderBuild()),
+                         [](const testing::TestParamInfo<ReaderBuild>& param) {
+                           std::string name = param.param.file;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The report may be the input itself, under the same name, a hard link, a symbolic link or the
+// descriptor of a file that the run was given open (/proc/self/fd/N): the input's shared lock
+// goes before the report's exclusive lock is taken, so the run never waits for itself, and the
+// file ends up holding the report of what it held.
+TEST(SameFile, IsReadAndThenReportedOnUnderAnyName) {
+  for (const Build& build : BuildsOf({"charfreq", "pairfreq"})) {
+    TempDir dir;
+    const std::string content = "aab\nabab\n", data = dir.File("data");
+    WriteFile(dir.File("alone"), content);
+    RunOptions options;
+    options.cwd = dir.path();
+    options.input = "alone report\n";
+    ASSERT_EQ(RunProgram(ProgramPath(build.file), options).status, 0);
+    const std::string expected = ReadFile(dir.File("report"));
+
+    WriteFile(data, content);
+    ASSERT_EQ(link(data.c_str(), dir.File("hard").c_str()), 0);
+    ASSERT_EQ(symlink("data", dir.File("soft").c_str()), 0);
+    // Inherited by the run: not close-on-exec.
+    const int fd = open(data.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string by_descriptor = "/proc/self/fd/" + std::to_string(fd);
+    for (const std::string& name :
+         {std::string("data"), std::string("hard"), std::string("soft"), by_descriptor}) {
+      SCOPED_TRACE(build.file + " onto " + name);
+      WriteFile(data, content);
+      options.input = "data " + name + "\n";
+      const RunResult r = RunProgram(ProgramPath(build.file), options);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(ReadFile(data), expected);
+    }
+    close(fd);
+  }
+}
+
+// A run that reads a file while another run rewrites it counts the whole file every time: the
+// writer empties and writes the file under its exclusive lock, and the reader reads it under a
+// shared one, before or after the writer, never in between. Here primes-cached writes the same
+// list again and again while charfreq counts it; on a run that read a list cut short, the
+// counts of the digits would differ.
+TEST(ReadWhileRewritten, CountsAWholeFileInEveryRun) {
+  TempDir dir;
+  constexpr int kReads = 200;
+  RunOptions write;
+  write.cwd = dir.path();
+  write.input = "300000 P.txt\n";
+  ASSERT_EQ(RunProgram(ProgramPath("primes-cached"), write).status, 0);
+  RunOptions read;
+  read.cwd = dir.path();
+  read.input = "P.txt want\n";
+  ASSERT_EQ(RunProgram(ProgramPath("charfreq"), read).status, 0);
+  const std::string want = ReadFile(dir.File("want"));
+
+  std::atomic<bool> done{false};
+  std::atomic<int> writes{0}, failed_writes{0};
+  std::thread writer([&] {
+    while (!done) {
+      const RunResult r = RunProgram(ProgramPath("primes-cached"), write);
+      ++(r.status == 0 ? writes : failed_writes);
+    }
+  });
+  // A run that waited for the writer's lock has said so; nothing else is said.
+  const std::string waited = "charfreq: waiting for 'P.txt', which another program has locked\n";
+  read.input = "P.txt got\n";
+  int whole = 0;
+  for (int i = 0; i < kReads; ++i) {
+    const RunResult r = RunProgram(ProgramPath("charfreq"), read);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.empty() || r.err == waited) << r.err;
+    whole += ReadFile(dir.File("got")) == want;
+  }
+  done = true;
+  writer.join();
+  EXPECT_EQ(whole, kReads) << "runs that counted a list cut short";
+  EXPECT_EQ(failed_writes, 0);
+  EXPECT_GT(writes, 1) << "the list was not rewritten while it was read";
+}
 
 }  // namespace

@@ -40,19 +40,62 @@ const char* const kEmulator[] = {
 #include "emulator.inc"
     nullptr};
 
-// Makes every later flock call of this process and of the programs it starts fail with err.
-// The filter looks at the call's number alone: a program makes its calls in the one convention
-// of its build. Returns whether the system took the filter.
-bool FailFlock(int err) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K,
-               SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  const sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
-                              filter};
+// A call that fails: the call's number, the bits of its second argument that must be set for it
+// to fail (0 for every call), and its errno.
+struct FailingCall {
+  long number;
+  unsigned argument_bits;
+  int error;
+};
+
+// The failing calls that options ask for.
+std::vector<FailingCall> FailingCalls(const RunOptions& options) {
+  std::vector<FailingCall> calls;
+  if (options.flock_error != 0) calls.push_back({SYS_flock, 0, options.flock_error});
+  if (options.exclusive_flock_error != 0)
+    calls.push_back({SYS_flock, LOCK_EX, options.exclusive_flock_error});
+  if (options.ftruncate_error != 0) {
+    calls.push_back({SYS_ftruncate, 0, options.ftruncate_error});
+#ifdef SYS_ftruncate64
+    calls.push_back({SYS_ftruncate64, 0, options.ftruncate_error});
+#endif
+  }
+  if (options.fsync_error != 0) calls.push_back({SYS_fsync, 0, options.fsync_error});
+  return calls;
+}
+
+// The filter that makes the calls fail. It looks at the call's number and at the low 32 bits of
+// its second argument: a program makes its calls in the one convention of its build.
+std::vector<sock_filter> FilterOf(const std::vector<FailingCall>& calls) {
+  // The low half of the 64-bit argument comes first in memory only where the low byte does.
+  const unsigned low_half =
+      offsetof(seccomp_data, args[1]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+  std::vector<sock_filter> filter;
+  for (const FailingCall& call : calls) {
+    const sock_filter fail =
+        BPF_STMT(BPF_RET | BPF_K,
+                 SECCOMP_RET_ERRNO | (static_cast<unsigned>(call.error) & SECCOMP_RET_DATA));
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    if (call.argument_bits == 0) {
+      filter.push_back(
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call.number), 0, 1));
+    } else {
+      // Another call, or the bits not set: on to the next call's test.
+      filter.push_back(
+          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call.number), 0, 3));
+      filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low_half));
+      filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, call.argument_bits, 0, 1));
+    }
+    filter.push_back(fail);
+  }
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  return filter;
+}
+
+// Installs the filter in this process, for it and the programs it starts; allocates nothing, so
+// that the child of a fork may call it. Returns whether the system took the filter.
+bool InstallFilter(std::vector<sock_filter>& filter) {
+  const sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
@@ -88,6 +131,10 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  // Made before the fork too: another thread of the test may hold the allocator's lock.
+  const std::vector<FailingCall> failing_calls = FailingCalls(options);
+  std::vector<sock_filter> filter = FilterOf(failing_calls);
+
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
     Fail("pipe");
@@ -115,7 +162,14 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     } else {
       dup2(out_pipe[1], 1);
     }
-    dup2(err_pipe[1], 2);
+    if (!options.stderr_path.empty()) {
+      const int fd = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) _exit(126);
+      dup2(fd, 2);
+      close(fd);
+    } else {
+      dup2(err_pipe[1], 2);
+    }
     if (options.close_stdout) close(1);
     if (options.close_stderr) close(2);
     if (options.address_space_limit != 0) {
@@ -126,7 +180,11 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       const rlimit limit = {options.stack_limit, options.stack_limit};
       if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(126);
     }
-    if (options.flock_error != 0 && !FailFlock(options.flock_error)) _exit(126);
+    if (options.file_size_limit) {
+      const rlimit limit = {*options.file_size_limit, *options.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (!failing_calls.empty() && !InstallFilter(filter)) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -223,13 +281,21 @@ bool AllocationFailuresAreTestable() { return LimitsBoundTheProgram(); }
 
 bool SmallStacksAreTestable() { return LimitsBoundTheProgram(); }
 
+std::size_t SmallStackLimit() {
+  std::size_t environment = 0;
+  for (char** entry = environ; *entry; ++entry)
+    environment += std::strlen(*entry) + 1 + sizeof *entry;
+  return 24 * 1024 + environment;
+}
+
 bool FailingCallsAreTestable() {
   if (*kEmulator != nullptr) return false;
   static const bool testable = [] {
+    std::vector<sock_filter> filter = FilterOf({{SYS_flock, LOCK_EX, EOPNOTSUPP}});
     const pid_t pid = fork();
     if (pid < 0) Fail("fork");
     if (pid == 0)
-      _exit(FailFlock(EOPNOTSUPP) && flock(0, LOCK_EX) == -1 && errno == EOPNOTSUPP ? 0 : 1);
+      _exit(InstallFilter(filter) && flock(0, LOCK_EX) == -1 && errno == EOPNOTSUPP ? 0 : 1);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
       if (errno != EINTR) Fail("waitpid");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct RunOptions {
   std::string stdin_path;   // when set, standard input is this file instead, opened by the child:
                             // a FIFO makes the program wait there for the test to write to it
   std::string stdout_path;  // when set, standard output goes to this file (e.g. /dev/full)
+  std::string stderr_path;  // when set, standard error goes to this file, which the test may
+                            // read while the program runs; RunResult::err stays empty
   bool ignore_sigpipe = false;          // start the program with SIGPIPE ignored
   bool close_stdout_early = false;      // the reading end of standard output is closed at once
   std::string cwd;                      // working directory; the current one when empty
@@ -22,8 +25,13 @@ struct RunOptions {
   bool close_stderr = false;            // start the program with standard error closed
   std::size_t address_space_limit = 0;  // when set, the program's RLIMIT_AS in bytes
   std::size_t stack_limit = 0;          // when set, the program's RLIMIT_STACK in bytes
+  std::optional<std::size_t> file_size_limit;  // when set, the program's RLIMIT_FSIZE in bytes
   bool native = false;  // a program of this machine: never started through the emulator
-  int flock_error = 0;  // when set, every flock call of the program fails with this errno
+  // When set, these calls of the program fail with this errno (see FailingCallsAreTestable).
+  int flock_error = 0;            // every flock call
+  int exclusive_flock_error = 0;  // every flock call that asks for an exclusive lock
+  int ftruncate_error = 0;        // every ftruncate call
+  int fsync_error = 0;            // every fsync call
 };
 
 struct RunResult {
@@ -45,8 +53,12 @@ bool AllocationFailuresAreTestable();
 // AddressSanitizer, whose frames are several times as large, nor under an emulator, which
 // takes the limit for itself.
 bool SmallStacksAreTestable();
-// Whether RunOptions::flock_error can be had: the system filters a program's calls (seccomp),
-// and no emulator stands between the filter and the program's own calls.
+// A stack of 24 KiB for the program's frames, beside its environment, which lies on the stack
+// too: the stack_limit of a run that shows every path needs no more.
+std::size_t SmallStackLimit();
+// Whether the failing calls of RunOptions (flock_error and those after it) can be had: the system
+// filters a program's calls (seccomp), and no emulator stands between the filter and the program's
+// own calls.
 bool FailingCallsAreTestable();
 // The words that start a program of this build: the emulator of a cross build, if any, each
 // word quoted for the shell and followed by a blank; empty for a native build.
