@@ -14,7 +14,9 @@
 // - _mm512_mask_cmple_epi32_mask, whose SIMDe alias takes a fourth argument;
 // - _mm512_cvtepi32_ps, _mm512_cvtepi32_pd, _mm512_cvttps_epi32 and _mm512_testn_epi32_mask,
 //   missing, and the names __mmask8, __mmask16 and _MM_FROUND_NO_EXC, which SIMDe spells only
-//   with its own prefix.
+//   with its own prefix;
+// - _mm512_mullo_epi32 and _mm512_sub_epi32, which SIMDe forms in signed lanes, where an
+//   overflow is undefined: the instructions wrap, and the remainders of the walk count on it.
 // It is included once per build, with SMALLTOOLS_AVX512_EMULATED naming the build's namespace
 // and SMALLTOOLS_RCP14_SIDE its reciprocal's side (-1 low, +1 high): the definitions live in
 // that namespace, so that the two builds' differing reciprocals never meet under one name.
@@ -42,6 +44,8 @@ static_assert(SMALLTOOLS_RCP14_SIDE == -1 || SMALLTOOLS_RCP14_SIDE == 1);
 #undef _mm512_cvtepi32_pd
 #undef _mm512_cvttps_epi32
 #undef _mm512_testn_epi32_mask
+#undef _mm512_mullo_epi32
+#undef _mm512_sub_epi32
 #undef _mm512_div_round_ps
 #undef _mm512_cvt_roundps_epi32
 #undef _mm512_cvt_roundepi32_ps
@@ -94,7 +98,7 @@ inline float NearestFloat(double t) {
 // bound of 2^-14, the one thing the set assumes of it. The quotient t = (1 + s (2^-14 - 2^-40)) /
 // d in double errs from that by at most 2^-52 relative in any mode, so |e| stays below 2^-14; the
 // float taken is the neighbour of t on the side of 1 / d, so the rounding cannot push e past the
-// bound, and e lies within 2^-23 of it: nearer the margin than any real table comes. Only
+// bound, and e lies within about 2^-23 of it: nearer the margin than any real table comes. Only
 // normal d are given to the instruction by the set; other values get the plain reciprocal.
 inline float Reciprocal14(float d) {
   if (!std::isnormal(d)) return 1.0f / d;
@@ -226,6 +230,24 @@ inline __mmask16 _mm512_testn_epi32_mask(__m512i a, __m512i b) {
   for (int i = 0; i < 16; ++i)
     if ((x[i] & y[i]) == 0) zero = static_cast<__mmask16>(zero | 1u << i);
   return zero;
+}
+
+// Lane by lane in unsigned arithmetic, which wraps as the instructions do.
+template <typename F>
+inline __m512i EachLanePair(__m512i a, __m512i b, F f) {
+  uint32_t x[16], y[16];
+  _mm512_storeu_si512(x, a);
+  _mm512_storeu_si512(y, b);
+  for (int i = 0; i < 16; ++i) x[i] = f(x[i], y[i]);
+  return _mm512_loadu_si512(x);
+}
+
+inline __m512i _mm512_mullo_epi32(__m512i a, __m512i b) {
+  return EachLanePair(a, b, [](uint32_t x, uint32_t y) { return x * y; });
+}
+
+inline __m512i _mm512_sub_epi32(__m512i a, __m512i b) {
+  return EachLanePair(a, b, [](uint32_t x, uint32_t y) { return x - y; });
 }
 
 inline __m512i _mm512_mask_loadu_epi32(__m512i src, __mmask16 k, const void* p) {

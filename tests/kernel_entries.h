@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ inline std::vector<Entry> Entries() {
     entries.push_back({set, How::kEmulated});
   return entries;
 }
+
+// GoogleTest names a failing case's parameter by this.
+inline void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.set->name; }
 
 // The sets to hold to the plain one: those that run, natively or emulated.
 inline std::vector<const DivideKernels*> Runnable() {
