@@ -1,6 +1,6 @@
-// The range test of every kernel set this processor runs, and the vector and reciprocal pieces
-// of the x86 sets (AVX, AVX2, AVX-512) on their own within what each needs, against the
-// remainder loop: whether
+// The range test of every kernel set this processor runs and of the emulated AVX-512 builds,
+// and the vector and reciprocal pieces of the x86 sets (AVX, AVX2, AVX-512, native and emulated)
+// on their own within what each needs, against the remainder loop: whether
 // some d with lo <= d <= hi divides c. A range holds at most 65,536 divisors, so that every
 // input is quick; the first byte says how the others make the case:
 // - bit 0: c is a multiple of a divisor within the range, plus -2 to 2, so that hits, and
@@ -8,10 +8,12 @@
 // - bit 1: the range is the trial search's own, 2 to the square root of c.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz.h"
 #include "primes/kernels.h"
+#include "primes/kernels_emulated.h"
 #include "reference/primes.h"
 
 namespace {
@@ -56,6 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool plain = RangePlain(c, lo, hi);
   const std::vector<const DivideKernels*> sets = UsableKernels();
   for (const DivideKernels* set : sets) Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
+  for (const DivideKernels* set : avx512_emulated::Kernels())
+    Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
+  if (c < kSingleExact)
+    for (const avx512_emulated::Avx512Set* pieces : avx512_emulated::RunnableSets()) {
+      const std::string name = pieces->kernels->name;
+      Expect((name + " DivideRange512").c_str(), pieces->divide_range(c, lo, hi), plain, c, lo, hi);
+      if (int64_t{c} <= int64_t{kReciprocal14Quotient} * lo)
+        Expect((name + " ReciprocalRange512").c_str(), pieces->reciprocal_range(c, lo, hi), plain,
+               c, lo, hi);
+    }
 #if SMALLTOOLS_X86
   const auto has = [&sets](const DivideKernels& set) {
     return std::find(sets.begin(), sets.end(), &set) != sets.end();
@@ -67,11 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (has(kAvx2Kernels) && c < kSingleExact && int64_t{c} <= int64_t{kReciprocalQuotient} * lo)
     Expect("ReciprocalRange", ReciprocalRange(c, lo, hi), plain, c, lo, hi);
-  if (has(kAvx512Kernels) && c < kSingleExact) {
-    Expect("DivideRange512", DivideRange512(c, lo, hi), plain, c, lo, hi);
-    if (int64_t{c} <= int64_t{kReciprocal14Quotient} * lo)
-      Expect("ReciprocalRange512", ReciprocalRange512(c, lo, hi), plain, c, lo, hi);
-  }
 #endif
   return 0;
 }

@@ -1,8 +1,8 @@
-// The table walk of every kernel set this processor runs against the remainder loop: stop with
-// false at the first entry above the limit or after count entries, with true at the first entry
-// that divides c. The table holds up to 80 rising entries, in a block of exactly that size, so
-// that the address sanitizer sees any read past it. The first byte says how the others make
-// the case:
+// The table walk of every kernel set this processor runs, and of the emulated AVX-512 builds,
+// against the remainder loop: stop with false at the first entry above the limit or after count
+// entries, with true at the first entry that divides c. The table holds up to 80 rising entries, in
+// a block of exactly that size, so that the address sanitizer sees any read past it. The first byte
+// says how the others make the case:
 // - bit 0: the entries are consecutive primes, as the cache search's table holds them;
 //   otherwise any rising entries from 2 up;
 // - bit 1: c is a multiple of one of the entries, plus -2 to 2, so that hits, and near misses,
@@ -16,6 +16,7 @@
 
 #include "fuzz/fuzz.h"
 #include "primes/kernels.h"
+#include "primes/kernels_emulated.h"
 #include "reference/primes.h"
 
 namespace {
@@ -73,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (c < 0 && count > 0) limit = std::min(limit, table[0] - 1);
 
   const bool plain = TablePlain(c, table.get(), 0, count, limit);
-  for (const DivideKernels* set : UsableKernels()) {
+  std::vector<const DivideKernels*> sets = UsableKernels();
+  for (const DivideKernels* set : avx512_emulated::Kernels()) sets.push_back(set);
+  for (const DivideKernels* set : sets) {
     const bool ours = set->table(c, table.get(), count, limit);
     if (ours != plain)
       Differ("%s walks %d entries from %d, limit %d, for %d to %s; the remainder loop to %s",

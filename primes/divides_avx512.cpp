@@ -42,6 +42,15 @@
 // candidates across the lanes instead of the entries.
 #include "primes/kernels.h"
 
+#include <algorithm>
+
+#if defined(SMALLTOOLS_AVX512_EMULATED)
+// The tests' second build of this file, against SIMDe, in a namespace of its own
+// (kernels_emulated.h).
+#include "primes/kernels_emulated.h"
+#include "primes/simde_avx512.h"
+#define TARGET_AVX512
+#else
 // GCC 12 warns of uninitialised values (-Wuninitialized, -Wmaybe-uninitialized) inside its own
 // AVX-512 headers: the deliberately undefined vectors that the unmasked intrinsics hand to the
 // masked builtins behind them, which then write every lane. The warnings concern the headers,
@@ -55,12 +64,34 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-
-#include <algorithm>
-
 #define TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+#endif
+
+// The vector division of primes/lanes.h, for the range test below kSingleExact.
 #define PRIMES_LANES_TARGET TARGET_AVX512
 #include "primes/lanes.h"
+
+#if defined(SMALLTOOLS_AVX512_EMULATED)
+namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED {
+
+// The pieces that kernels.h names for the native build, declared again in this build's
+// namespace, so that no call here reaches the native ones.
+bool DivideRange512(int32_t c, int32_t lo, int32_t hi);
+bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi);
+uint32_t RemainderGroupHits512(int32_t c, const int32_t* entries);
+uint32_t NearestGroupHits512(int32_t c, const int32_t* entries);
+uint32_t ReciprocalGroupHits512(int32_t c, const int32_t* entries);
+
+// The native set takes the AVX set's double-precision division from kSingleExact on; this build
+// must run on any processor, so it takes the remainder loop there, which the plain set and the
+// AVX set's own tests answer for.
+inline bool RangeAboveSingle(int32_t c, int32_t lo, int32_t hi) { return RangePlain(c, lo, hi); }
+
+#else
+inline bool RangeAboveSingle(int32_t c, int32_t lo, int32_t hi) {
+  return DivideRangeDouble(c, lo, hi);
+}
+#endif
 
 namespace {
 
@@ -225,7 +256,7 @@ TARGET_AVX512 bool TableAvx512(int32_t c, const int32_t* table, int32_t count, i
 // Divisors below c / kReciprocal14Quotient go by division; most composite candidates end among
 // them anyway, at a small factor.
 TARGET_AVX512 bool RangeAvx512(int32_t c, int32_t lo, int32_t hi) {
-  if (c >= kSingleExact) return DivideRangeDouble(c, lo, hi);
+  if (c >= kSingleExact) return RangeAboveSingle(c, lo, hi);
   const int32_t split = std::max(lo, (c + kReciprocal14Quotient - 1) / kReciprocal14Quotient);
   if (split > lo && DivideRange512(c, lo, std::min(hi, split - 1))) return true;
   return split <= hi && ReciprocalRange512(c, split, hi);
@@ -299,4 +330,15 @@ TARGET_AVX512 uint32_t ReciprocalGroupHits512(int32_t c, const int32_t* entries)
   return ReciprocalRemainderHits{_mm512_cvt_roundepi32_ps(ci, kNearest), ci}(Load(entries));
 }
 
+#if defined(SMALLTOOLS_AVX512_EMULATED)
+#define SMALLTOOLS_STRING(x) #x
+#define SMALLTOOLS_NAME(side) "avx512-emulated-" SMALLTOOLS_STRING(side)
+const DivideKernels kAvx512Kernels = {SMALLTOOLS_NAME(SMALLTOOLS_AVX512_EMULATED), AnyProcessor,
+                                      RangeAvx512, TableAvx512, FirstEight512};
+const Avx512Set kSet = {&kAvx512Kernels,       DivideRange512,      ReciprocalRange512,
+                        RemainderGroupHits512, NearestGroupHits512, ReciprocalGroupHits512};
+
+}  // namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED
+#else
 const DivideKernels kAvx512Kernels = {"avx512", HasAvx512, RangeAvx512, TableAvx512, FirstEight512};
+#endif

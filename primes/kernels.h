@@ -3,7 +3,10 @@
 // equal answer for answer; each faster set lives in a file of its own, for one processor family,
 // and is one entry of the table in divides.cpp. A new set adds its file, its constant below and
 // its entry there, before the sets it beats: the programs take the first usable entry, and the
-// tests and the fuzz targets hold every usable one to the plain set.
+// tests and the fuzz targets hold every usable one to the plain set, and the AVX-512 set on any
+// processor through its emulated builds (kernels_emulated.h). The tests fail for a set that runs
+// neither natively nor emulated, so a new set needs an emulated twin where it cannot run on
+// every test machine.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +60,16 @@ uint32_t FirstEightPlain(int32_t first, const int32_t* table);
 // a range are masked out.
 inline constexpr int32_t kSingleExact = (1 << 24) - 64;
 
+// The bounds of the reciprocal walks of the AVX2 and AVX-512 sets, here for every family since
+// the emulated AVX-512 set (kernels_emulated.h) is built everywhere: the largest entry that the
+// group tests take above kSingleExact; the largest quotient c / d for which the trial test is
+// exact with a 14-bit reciprocal; and the smallest entries of the AVX-512 walk's nearest-quotient
+// and reciprocal group tests (RemainderGroupHits512 below).
+inline constexpr int32_t kRemainderEntry = 1 << 20;
+inline constexpr int32_t kReciprocal14Quotient = 4096;
+inline constexpr int32_t kNearestEntry = 513;
+inline constexpr int32_t kReciprocalEntry = 64;
+
 #if SMALLTOOLS_X86
 // Vector division (divides_avx.cpp): processors with AVX.
 extern const DivideKernels kAvxKernels;
@@ -77,7 +90,6 @@ bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi);
 
 // Bit i set when entries[i] divides c, for the eight entries from entries[0], each from 2
 // to kRemainderEntry, and 0 <= c. The walk uses it above kSingleExact.
-inline constexpr int32_t kRemainderEntry = 1 << 20;
 uint32_t RemainderGroupHits(int32_t c, const int32_t* entries);
 
 // The test of the first eight entries by double-precision reciprocals.
@@ -90,9 +102,6 @@ extern const DivideKernels kAvx512Kernels;
 // The range test by sixteen lanes of division. Needs 2 <= lo and hi < c < kSingleExact.
 bool DivideRange512(int32_t c, int32_t lo, int32_t hi);
 
-// The largest quotient c / d for which the reciprocal test is exact with a 14-bit reciprocal.
-inline constexpr int32_t kReciprocal14Quotient = 4096;
-
 // The range test by 14-bit reciprocals, and by division for half of the divisors. Needs
 // 2 <= lo, hi < c < kSingleExact and c <= kReciprocal14Quotient * lo.
 bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi);
@@ -101,8 +110,6 @@ bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi);
 // each entry from 2 to kRemainderEntry: by the remainder of the nearest quotient and a
 // reciprocal; by that remainder alone, for entries from kNearestEntry; by the remainder of a
 // reciprocal's quotient and a reciprocal, for entries from kReciprocalEntry.
-inline constexpr int32_t kNearestEntry = 513;
-inline constexpr int32_t kReciprocalEntry = 64;
 uint32_t RemainderGroupHits512(int32_t c, const int32_t* entries);
 uint32_t NearestGroupHits512(int32_t c, const int32_t* entries);
 uint32_t ReciprocalGroupHits512(int32_t c, const int32_t* entries);

@@ -10,6 +10,7 @@
 #include "primes/findprime.h"
 #include "primes/kernels.h"
 #include "reference/primes.h"
+#include "tests/kernel_entries.h"
 
 namespace {
 
@@ -109,17 +110,18 @@ TEST(CachedFindPrime, ReadsNoEntryAtOrBeyondTheKnownCount) {
 
 // The first million primes and more, on every kernel set: past the 1,077,871st the candidates
 // pass 2^24.
-TEST(CachedFindPrime, AgreesWithASieveAcross2To24) {
+using CachedFindPrimeOn = kernel_entries::PerSet;
+
+TEST_P(CachedFindPrimeOn, AgreesWithASieveAcross2To24) {
   const std::vector<int32_t> expected = PrimesBelow(1 << 25);
   const int32_t n = 1200000;
-  for (const DivideKernels* set : UsableKernels()) {
-    int32_t intact = 0;
-    const std::vector<int32_t> table = FindInGuardedTable(
-        [set](int32_t count, int32_t* primes) { FindPrimeWith(*set, count, primes); }, n, &intact);
-    EXPECT_EQ(intact, 1) << set->name;
-    ASSERT_GT(table.back(), 1 << 24) << set->name;
-    EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin())) << set->name;
-  }
+  const DivideKernels* set = &Set();
+  int32_t intact = 0;
+  const std::vector<int32_t> table = FindInGuardedTable(
+      [set](int32_t count, int32_t* primes) { FindPrimeWith(*set, count, primes); }, n, &intact);
+  EXPECT_EQ(intact, 1);
+  ASSERT_GT(table.back(), 1 << 24);
+  EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
 }
 
 // Windows of candidates spread up to 2^31 - 1, each searched on every kernel set as the search
@@ -127,7 +129,7 @@ TEST(CachedFindPrime, AgreesWithASieveAcross2To24) {
 // walk below 2^31 reads, and the window's primes stored after them as they are found. The
 // windows start at every residue modulo 8, so that the eight-candidate steps meet the window's
 // end and the largest Integer at every offset.
-TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
+TEST_P(CachedFindPrimeOn, AgreesWithASieveInWindowsUpToTheLargestInteger) {
   const std::vector<int32_t> known = PrimesBelow(46350);
   constexpr int32_t kWindow = 1 << 15;
   std::vector<int32_t> starts;
@@ -136,7 +138,7 @@ TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
         static_cast<int32_t>((1 << 24) + int64_t{i} * ((INT32_MAX - (1 << 24)) / 160)) + i % 8);
   for (int32_t s : {(1 << 24) - kWindow / 2, INT32_MAX - kWindow + 1, INT32_MAX - kWindow - 3})
     starts.push_back(s);
-  const std::vector<const DivideKernels*> sets = UsableKernels();
+  const DivideKernels& set = Set();
   for (int32_t from : starts) {
     const int32_t to =
         static_cast<int32_t>(std::min<int64_t>(int64_t{from} + kWindow - 1, INT32_MAX));
@@ -151,16 +153,17 @@ TEST(CachedFindPrime, AgreesWithASieveInWindowsUpToTheLargestInteger) {
             : PrimesBetween(to + 1,
                             static_cast<int32_t>(std::min<int64_t>(int64_t{to} + 400, INT32_MAX)))
                   .front();
-    for (const DivideKernels* set : sets) {
-      std::vector<int32_t> table(known);
-      table.resize(static_cast<std::size_t>(n), -1);
-      FindPrimeFrom(*set, from, found, n, table.data());
-      const std::vector<int32_t> window(table.begin() + found, table.end() - 1);
-      ASSERT_EQ(window, expected) << set->name << ": window from " << from;
-      // -1 is what the entry held before: no Integer lies past the largest.
-      EXPECT_EQ(table.back(), next) << set->name << ": window from " << from;
-    }
+    std::vector<int32_t> table(known);
+    table.resize(static_cast<std::size_t>(n), -1);
+    FindPrimeFrom(set, from, found, n, table.data());
+    const std::vector<int32_t> window(table.begin() + found, table.end() - 1);
+    ASSERT_EQ(window, expected) << "window from " << from;
+    // -1 is what the entry held before: no Integer lies past the largest.
+    EXPECT_EQ(table.back(), next) << "window from " << from;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CachedFindPrimeOn, testing::ValuesIn(kernel_entries::Entries()),
+                         kernel_entries::TestName);
 
 }  // namespace

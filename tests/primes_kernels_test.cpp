@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "primes/kernels.h"
+#include "primes/kernels_emulated.h"
 #include "reference/primes.h"
+#include "tests/kernel_entries.h"
 
 namespace {
 
@@ -64,19 +68,27 @@ TEST(DivideKernels, TheFirstUsableSetIsChosen) {
   EXPECT_EQ(usable.back(), &kPlainKernels);
 }
 
-TEST(DivideKernels, EverySetAgreesWithTheRemainderLoopOnRanges) {
-  const std::vector<const DivideKernels*> sets = UsableKernels();
-  for (const Range& r : RangeCases()) {
-    const bool expected = RangePlain(r.c, r.lo, r.hi);
-    for (const DivideKernels* set : sets)
-      ASSERT_EQ(set->range(r.c, r.lo, r.hi), expected)
-          << set->name << ": " << r.c << " " << r.lo << ".." << r.hi;
-  }
+// Names in the log which sets ran natively and which emulated, and fails for a set that ran
+// neither way.
+TEST(DivideKernels, EverySetRunsNativelyOrEmulated) {
+  const std::string summary = kernel_entries::Summary();
+  RecordProperty("divisibility_kernels", summary);
+  std::cout << "divisibility kernels: " << summary << "\n";
+  for (const kernel_entries::Entry& entry : kernel_entries::Entries())
+    EXPECT_NE(entry.how, kernel_entries::How::kUntested) << entry.set->name;
+}
+
+using KernelSet = kernel_entries::PerSet;
+
+TEST_P(KernelSet, AgreesWithTheRemainderLoopOnRanges) {
+  for (const Range& r : RangeCases())
+    ASSERT_EQ(Set().range(r.c, r.lo, r.hi), RangePlain(r.c, r.lo, r.hi))
+        << r.c << " " << r.lo << ".." << r.hi;
 }
 
 // Tables of exactly the known count, so that the address sanitizer sees any read past it,
 // and limits of every kind: the integer square root, none reached, all reached.
-TEST(DivideKernels, EverySetWalksTheTableAsTheRemainderLoopDoes) {
+TEST_P(KernelSet, WalksTheTableAsTheRemainderLoopDoes) {
   const std::vector<int32_t> primes = PrimesBelow(46400);
   std::vector<int32_t> candidates;
   for (int32_t c = 0; c < 3000; ++c) candidates.push_back(c);
@@ -109,21 +121,17 @@ TEST(DivideKernels, EverySetWalksTheTableAsTheRemainderLoopDoes) {
     for (int32_t d : {-1, 0, 1}) candidates.push_back(p * 2039 + d);
   }
   tables.push_back(large_primes);
-  const std::vector<const DivideKernels*> sets = UsableKernels();
   for (const std::vector<int32_t>& table : tables) {
     const auto count = static_cast<int32_t>(table.size());
-    for (int32_t c : candidates) {
-      for (int32_t limit : {IntegerRoot(std::max(c, 0)), 1, INT32_MAX}) {
-        const bool expected = TablePlain(c, table.data(), 0, count, limit);
-        for (const DivideKernels* set : sets)
-          ASSERT_EQ(set->table(c, table.data(), count, limit), expected)
-              << set->name << ": " << c << " known " << count << " limit " << limit;
-      }
-    }
+    for (int32_t c : candidates)
+      for (int32_t limit : {IntegerRoot(std::max(c, 0)), 1, INT32_MAX})
+        ASSERT_EQ(Set().table(c, table.data(), count, limit),
+                  TablePlain(c, table.data(), 0, count, limit))
+            << c << " known " << count << " limit " << limit;
   }
 }
 
-TEST(DivideKernels, EverySetTriesTheFirstEightAsTheRemainderLoopDoes) {
+TEST_P(KernelSet, TriesTheFirstEightAsTheRemainderLoopDoes) {
   std::vector<std::vector<int32_t>> tables = {
       {2, 3, 5, 7, 11, 13, 17, 19},
       {4, 6, 9, 10, 12, 15, 16, 25},
@@ -144,14 +152,10 @@ TEST(DivideKernels, EverySetTriesTheFirstEightAsTheRemainderLoopDoes) {
   for (int32_t f = kTwo24 - 80; f <= kTwo24 + 8; ++f) firsts.push_back(f);
   for (int i = 0; i < 5000; ++i)
     firsts.push_back(std::uniform_int_distribution<int32_t>(0, INT32_MAX - 7)(rng));
-  const std::vector<const DivideKernels*> sets = UsableKernels();
   for (const std::vector<int32_t>& table : tables)
-    for (int32_t first : firsts) {
-      const uint32_t expected = FirstEightPlain(first, table.data());
-      for (const DivideKernels* set : sets)
-        ASSERT_EQ(set->first_eight(first, table.data()), expected)
-            << set->name << ": " << first << " entries from " << table[0];
-    }
+    for (int32_t first : firsts)
+      ASSERT_EQ(Set().first_eight(first, table.data()), FirstEightPlain(first, table.data()))
+          << first << " entries from " << table[0];
 }
 
 // The smallest divisor of c from 2 on, c itself for a prime; 0 below 2.
@@ -167,7 +171,7 @@ int32_t SmallestFactor(int32_t c) {
 // 2^24, where the primes pass 512), and the group that straddles the count, at every length;
 // with candidates on both sides of 2^24 and up to the largest Integer, and limits of every
 // kind, among them the candidate's smallest factor and the number below it.
-TEST(DivideKernels, EverySetWalksTablesOfEveryLengthAsTheRemainderLoopDoes) {
+TEST_P(KernelSet, WalksTablesOfEveryLengthAsTheRemainderLoopDoes) {
   const std::vector<int32_t> primes = PrimesBelow(1600);
   ASSERT_GE(primes.size(), 240u);
   std::vector<int32_t> candidates = {0, 1, 2, 1511 * 1511, 1523 * 1531, 1597 * 1597 - 2};
@@ -188,22 +192,22 @@ TEST(DivideKernels, EverySetWalksTablesOfEveryLengthAsTheRemainderLoopDoes) {
   }
   std::vector<int32_t> factors;
   for (int32_t c : candidates) factors.push_back(SmallestFactor(c));
-  const std::vector<const DivideKernels*> sets = UsableKernels();
   for (std::size_t known = 0; known <= 240; ++known) {
     const std::vector<int32_t> table(primes.begin(),
                                      primes.begin() + static_cast<std::ptrdiff_t>(known));
     const auto count = static_cast<int32_t>(known);
     for (std::size_t k = 0; k < candidates.size(); ++k) {
       const int32_t c = candidates[k];
-      for (int32_t limit : {IntegerRoot(c), INT32_MAX, 1000, 600, factors[k] - 1, factors[k]}) {
-        const bool expected = TablePlain(c, table.data(), 0, count, limit);
-        for (const DivideKernels* set : sets)
-          ASSERT_EQ(set->table(c, table.data(), count, limit), expected)
-              << set->name << ": " << c << " known " << count << " limit " << limit;
-      }
+      for (int32_t limit : {IntegerRoot(c), INT32_MAX, 1000, 600, factors[k] - 1, factors[k]})
+        ASSERT_EQ(Set().table(c, table.data(), count, limit),
+                  TablePlain(c, table.data(), 0, count, limit))
+            << c << " known " << count << " limit " << limit;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelSet, testing::ValuesIn(kernel_entries::Entries()),
+                         kernel_entries::TestName);
 
 #if SMALLTOOLS_X86
 
@@ -254,11 +258,6 @@ TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
   }
 }
 
-// The sixteen bits of a group of sixteen entries, from the remainder loop.
-uint32_t DividingSixteen(int32_t c, const int32_t* entries) {
-  return reference::DividingEntries(c, entries) | reference::DividingEntries(c, entries + 8) << 8;
-}
-
 // Every entry a walk can meet, against its last multiples below 2^31, where the quotient in
 // single precision is least precise, and its first multiple from kSingleExact on; then the
 // largest entries the group takes.
@@ -294,29 +293,44 @@ TEST(RemainderGroupHits, AgreesWithTheRemainderLoopOnRandomMultiples) {
   }
 }
 
+#endif
+
+// The sixteen bits of a group of sixteen entries, from the remainder loop.
+uint32_t DividingSixteen(int32_t c, const int32_t* entries) {
+  return reference::DividingEntries(c, entries) | reference::DividingEntries(c, entries + 8) << 8;
+}
+
+// The AVX-512 set's pieces, natively where this processor has AVX-512, and in both emulated
+// builds everywhere.
+class Avx512Pieces : public testing::TestWithParam<const avx512_emulated::Avx512Set*> {
+ protected:
+  const avx512_emulated::Avx512Set& Pieces() const { return *GetParam(); }
+};
+using ReciprocalRange512 = Avx512Pieces;
+using GroupHits512 = Avx512Pieces;
+
 // c = 4096 d, where the 14-bit reciprocal's error comes nearest to the half that would break the
 // test: every divisor there, with every smaller quotient for a few divisors. Then quotients just
 // below 4096 in every lane of the rounds of 64, the masked last rounds of 16 and the lanes that
 // go by division: c = k d with k d <= 4096 lo for each divisor d of a range from lo, the range
 // ending at d or running on past it.
-TEST(ReciprocalRange512, FindsEveryDivisorAtTheLargestQuotient) {
-  if (!Usable(kAvx512Kernels)) GTEST_SKIP() << "no AVX-512";
+TEST_P(ReciprocalRange512, FindsEveryDivisorAtTheLargestQuotient) {
   for (int32_t d = 2; int64_t{kReciprocal14Quotient} * d < kSingleExact; ++d) {
     const int32_t c = kReciprocal14Quotient * d;
-    ASSERT_TRUE(ReciprocalRange512(c, d, d)) << c << " / " << d;
-    ASSERT_FALSE(ReciprocalRange512(c - 1, d, d)) << c - 1 << " / " << d;
+    ASSERT_TRUE(Pieces().reciprocal_range(c, d, d)) << c << " / " << d;
+    ASSERT_FALSE(Pieces().reciprocal_range(c - 1, d, d)) << c - 1 << " / " << d;
   }
   for (int32_t d : {2, 3, 5, 7, 64, 100, 1023, 1024, 1025, 4095})
     for (int32_t k = 2; k <= kReciprocal14Quotient && int64_t{k} * d < kSingleExact; ++k) {
-      ASSERT_TRUE(ReciprocalRange512(k * d, d, d)) << k * d << " / " << d;
-      ASSERT_FALSE(ReciprocalRange512(k * d + 1, d, d)) << k * d + 1 << " / " << d;
+      ASSERT_TRUE(Pieces().reciprocal_range(k * d, d, d)) << k * d << " / " << d;
+      ASSERT_FALSE(Pieces().reciprocal_range(k * d + 1, d, d)) << k * d + 1 << " / " << d;
     }
   for (int32_t lo : {1000, 2047, 3001, 4093})
     for (int32_t d = lo; d < lo + 128; ++d) {
       const int32_t c = kReciprocal14Quotient * lo / d * d;
       for (int32_t hi : {d, lo + 127}) {
-        ASSERT_TRUE(ReciprocalRange512(c, lo, hi)) << c << " " << lo << ".." << hi;
-        ASSERT_EQ(ReciprocalRange512(c - 1, lo, hi), RangePlain(c - 1, lo, hi))
+        ASSERT_TRUE(Pieces().reciprocal_range(c, lo, hi)) << c << " " << lo << ".." << hi;
+        ASSERT_EQ(Pieces().reciprocal_range(c - 1, lo, hi), RangePlain(c - 1, lo, hi))
             << c - 1 << " " << lo << ".." << hi;
       }
     }
@@ -324,52 +338,50 @@ TEST(ReciprocalRange512, FindsEveryDivisorAtTheLargestQuotient) {
 
 // Up to the largest candidate the reciprocal test takes: each divisor's last multiple below
 // kSingleExact, and the numbers on both sides of it.
-TEST(ReciprocalRange512, FindsEveryDivisorOfTheLargestCandidates) {
-  if (!Usable(kAvx512Kernels)) GTEST_SKIP() << "no AVX-512";
+TEST_P(ReciprocalRange512, FindsEveryDivisorOfTheLargestCandidates) {
   for (int32_t d = kSingleExact / kReciprocal14Quotient; d < kSingleExact / 2; ++d) {
     const int32_t c = (kSingleExact - 1) / d * d;
-    ASSERT_TRUE(ReciprocalRange512(c, d, d)) << c << " / " << d;
-    ASSERT_FALSE(ReciprocalRange512(c - 1, d, d)) << c - 1 << " / " << d;
+    ASSERT_TRUE(Pieces().reciprocal_range(c, d, d)) << c << " / " << d;
+    ASSERT_FALSE(Pieces().reciprocal_range(c - 1, d, d)) << c - 1 << " / " << d;
     if (c + 1 < kSingleExact) {
-      ASSERT_FALSE(ReciprocalRange512(c + 1, d, d)) << c + 1 << " / " << d;
+      ASSERT_FALSE(Pieces().reciprocal_range(c + 1, d, d)) << c + 1 << " / " << d;
     }
   }
 }
 
 // Ranges of every length from 1 to 200, so that the rounds of 64 and the masked last rounds of
 // 16 end at every lane, for the reciprocal test and for the division below it.
-TEST(ReciprocalRange512, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
-  if (!Usable(kAvx512Kernels)) GTEST_SKIP() << "no AVX-512";
+TEST_P(ReciprocalRange512, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
   for (int32_t c : {8192, 1048573, 1048575, 1021 * 1031, 9699690, 2 * 3 * 5 * 7 * 11 * 13 * 17 * 19,
                     kSingleExact - 1, kSingleExact - 3}) {
     const int32_t first = (c + kReciprocal14Quotient - 1) / kReciprocal14Quotient;
     for (int32_t lo : {first, first + 1, first + 15, c - 201})
       for (int32_t hi = std::max(lo, 2); hi < std::min(c, lo + 200); ++hi) {
-        ASSERT_EQ(ReciprocalRange512(c, lo, hi), RangePlain(c, lo, hi))
+        ASSERT_EQ(Pieces().reciprocal_range(c, lo, hi), RangePlain(c, lo, hi))
             << c << " " << lo << ".." << hi;
-        ASSERT_EQ(DivideRange512(c, lo, hi), RangePlain(c, lo, hi)) << c << " " << lo << ".." << hi;
+        ASSERT_EQ(Pieces().divide_range(c, lo, hi), RangePlain(c, lo, hi))
+            << c << " " << lo << ".." << hi;
       }
   }
   for (int32_t c : {4093 * 4099, 2 * 3 * 5 * 7 * 11 * 13 * 17, kSingleExact - 1})
     for (int32_t hi = 2; hi < 400; ++hi)
-      ASSERT_EQ(DivideRange512(c, 2, hi), RangePlain(c, 2, hi)) << c << " 2.." << hi;
+      ASSERT_EQ(Pieces().divide_range(c, 2, hi), RangePlain(c, 2, hi)) << c << " 2.." << hi;
 }
 
 // The three group tests of the AVX-512 walk, each from the smallest entry its argument allows:
 // sixteen consecutive entries from each start, against their largest multiples below 2^31,
 // where the quotient in single precision is least precise, the numbers beside them, and the
 // first multiple from kSingleExact on; then the largest entries the groups take.
-TEST(GroupHits512, FindEveryEntryThatDividesUpToTheLargestInteger) {
-  if (!Usable(kAvx512Kernels)) GTEST_SKIP() << "no AVX-512";
+TEST_P(GroupHits512, FindEveryEntryThatDividesUpToTheLargestInteger) {
   struct GroupTest {
     const char* name;
     uint32_t (*hits)(int32_t c, const int32_t* entries);
     int32_t smallest;
   };
   for (const GroupTest& test :
-       {GroupTest{"remainder", RemainderGroupHits512, 2},
-        GroupTest{"nearest", NearestGroupHits512, kNearestEntry},
-        GroupTest{"reciprocal", ReciprocalGroupHits512, kReciprocalEntry}}) {
+       {GroupTest{"remainder", Pieces().remainder_hits, 2},
+        GroupTest{"nearest", Pieces().nearest_hits, kNearestEntry},
+        GroupTest{"reciprocal", Pieces().reciprocal_hits, kReciprocalEntry}}) {
     std::vector<int32_t> starts;
     for (int32_t e = test.smallest; e <= 46341; ++e) starts.push_back(e);
     for (int32_t e = kRemainderEntry - 15 - 300; e <= kRemainderEntry - 15; ++e)
@@ -388,8 +400,7 @@ TEST(GroupHits512, FindEveryEntryThatDividesUpToTheLargestInteger) {
   }
 }
 
-TEST(GroupHits512, AgreeWithTheRemainderLoopOnRandomMultiples) {
-  if (!Usable(kAvx512Kernels)) GTEST_SKIP() << "no AVX-512";
+TEST_P(GroupHits512, AgreeWithTheRemainderLoopOnRandomMultiples) {
   std::mt19937 rng(12);
   std::vector<int32_t> entries(16);
   for (int n = 0; n < 300000; ++n) {
@@ -401,16 +412,25 @@ TEST(GroupHits512, AgreeWithTheRemainderLoopOnRandomMultiples) {
     const int32_t c = k * e - (n / 16 % 2);
     if (c < 0) continue;
     const uint32_t expected = DividingSixteen(c, entries.data());
-    ASSERT_EQ(RemainderGroupHits512(c, entries.data()), expected) << c;
+    ASSERT_EQ(Pieces().remainder_hits(c, entries.data()), expected) << c;
     if (bottom >= kReciprocalEntry) {
-      ASSERT_EQ(ReciprocalGroupHits512(c, entries.data()), expected) << c;
+      ASSERT_EQ(Pieces().reciprocal_hits(c, entries.data()), expected) << c;
     }
     if (bottom >= kNearestEntry) {
-      ASSERT_EQ(NearestGroupHits512(c, entries.data()), expected) << c;
+      ASSERT_EQ(Pieces().nearest_hits(c, entries.data()), expected) << c;
     }
   }
 }
 
-#endif
+std::string PieceSetName(const testing::TestParamInfo<const avx512_emulated::Avx512Set*>& info) {
+  std::string name = info.param->kernels->name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ReciprocalRange512,
+                         testing::ValuesIn(avx512_emulated::RunnableSets()), PieceSetName);
+INSTANTIATE_TEST_SUITE_P(Kernels, GroupHits512, testing::ValuesIn(avx512_emulated::RunnableSets()),
+                         PieceSetName);
 
 }  // namespace

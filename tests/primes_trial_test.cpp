@@ -8,6 +8,7 @@
 #include "primes/kernels.h"
 #include "primes/trial.h"
 #include "reference/primes.h"
+#include "tests/kernel_entries.h"
 #include "tests/run.h"
 
 namespace {
@@ -54,17 +55,21 @@ TEST(TrialFindPrime, FillsTheFirstPrimesAndNothingElse) {
 
 // The first 10,000 primes on every kernel set, up to 104,729, past every place where the range
 // test changes method for them.
-TEST(TrialFindPrime, EverySetFindsTheSamePrimes) {
+using TrialFindPrimeOn = kernel_entries::PerSet;
+
+TEST_P(TrialFindPrimeOn, FindsTheSamePrimes) {
   const std::vector<int32_t> expected = PrimesBelow(104730);
-  for (const DivideKernels* set : UsableKernels()) {
-    int32_t intact = 0;
-    const std::vector<int32_t> table = FindInGuardedTable(
-        [set](int32_t count, int32_t* primes) { FindPrimeWith(*set, count, primes); },
-        static_cast<int32_t>(expected.size()), &intact);
-    EXPECT_EQ(intact, 1) << set->name;
-    EXPECT_EQ(table, expected) << set->name;
-  }
+  const DivideKernels* set = &Set();
+  int32_t intact = 0;
+  const std::vector<int32_t> table = FindInGuardedTable(
+      [set](int32_t count, int32_t* primes) { FindPrimeWith(*set, count, primes); },
+      static_cast<int32_t>(expected.size()), &intact);
+  EXPECT_EQ(intact, 1);
+  EXPECT_EQ(table, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, TrialFindPrimeOn, testing::ValuesIn(kernel_entries::Entries()),
+                         kernel_entries::TestName);
 
 TEST(TrialFindPrime, WritesNothingForACountOfZeroOrLess) {
   for (int32_t n : {0, -1, INT32_MIN}) {

@@ -1,0 +1,91 @@
+// The divisibility kernel sets that the tests run, one named test each: every entry of the
+// table, natively where this processor runs it, else through its emulated twin; and the
+// emulated AVX-512 builds everywhere, since their reciprocals try the exactness arguments at
+// their margin. An entry that is neither runs as untested, and its tests fail, so that a new
+// entry cannot go untested in silence.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "primes/kernels.h"
+#include "primes/kernels_emulated.h"
+
+namespace kernel_entries {
+
+enum class How { kNative, kEmulated, kUntested };
+
+struct Entry {
+  const DivideKernels* set;
+  How how;
+};
+
+// Whether the set is one that the emulated builds stand in for where the processor lacks it.
+inline bool HasEmulatedTwin([[maybe_unused]] const DivideKernels* set) {
+#if SMALLTOOLS_X86
+  return set == &kAvx512Kernels;
+#else
+  return false;
+#endif
+}
+
+inline std::vector<Entry> Entries() {
+  std::vector<Entry> entries;
+  for (const DivideKernels* set : AllKernels()) {
+    if (set->usable())
+      entries.push_back({set, How::kNative});
+    else if (!HasEmulatedTwin(set))
+      entries.push_back({set, How::kUntested});
+  }
+  for (const DivideKernels* set : avx512_emulated::Kernels())
+    entries.push_back({set, How::kEmulated});
+  return entries;
+}
+
+// GoogleTest names a failing case's parameter by this.
+inline void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.set->name; }
+
+// The sets to hold to the plain one: those that run, natively or emulated.
+inline std::vector<const DivideKernels*> Runnable() {
+  std::vector<const DivideKernels*> sets;
+  for (const Entry& entry : Entries())
+    if (entry.how != How::kUntested) sets.push_back(entry.set);
+  return sets;
+}
+
+// "avx512 native, avx2 native, ..., avx512-emulated-low emulated, ...".
+inline std::string Summary() {
+  std::string summary;
+  for (const Entry& entry : Entries()) {
+    if (!summary.empty()) summary += ", ";
+    summary += entry.set->name;
+    summary += entry.how == How::kNative     ? " native"
+               : entry.how == How::kEmulated ? " emulated"
+                                             : " untested";
+  }
+  return summary;
+}
+
+// A test's name from the set's: GoogleTest takes letters, digits and underscores.
+inline std::string TestName(const testing::TestParamInfo<Entry>& info) {
+  std::string name = info.param.set->name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+// The fixture of the tests per set: each fails at once on a set that does not run here.
+class PerSet : public testing::TestWithParam<Entry> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(GetParam().how, How::kUntested)
+        << GetParam().set->name
+        << " is in the table but neither runs on this processor nor has an emulated twin";
+  }
+  const DivideKernels& Set() const { return *GetParam().set; }
+};
+
+}  // namespace kernel_entries
