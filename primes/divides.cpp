@@ -2,6 +2,10 @@
 // the table from which the set for this processor is chosen, once.
 #include "primes/kernels.h"
 
+#ifdef SMALLTOOLS_EMULATED_SETS
+#include "primes/kernels_emulated.h"
+#endif
+
 bool RangePlain(int32_t c, int32_t lo, int32_t hi) {
   for (int32_t d = lo; d <= hi; ++d)
     if (c % d == 0) return true;
@@ -43,8 +47,15 @@ namespace {
 // Every set, best first: AVX-512's wider division and reciprocals beat AVX2's, whose
 // reciprocals beat AVX's division, which beats the remainders.
 constexpr const DivideKernels* kTable[] = {
+#ifdef SMALLTOOLS_EMULATED_SETS
+    // Only in the variants of the prime programs that the tests run on the emulated sets.
+    &avx512_emulated::low::kAvx512Kernels,
+    &avx512_emulated::high::kAvx512Kernels,
+#endif
 #if SMALLTOOLS_X86
-    &kAvx512Kernels, &kAvx2Kernels, &kAvxKernels,
+    &kAvx512Kernels,
+    &kAvx2Kernels,
+    &kAvxKernels,
 #endif
 #if SMALLTOOLS_AARCH64
     &kNeonKernels,

@@ -25,10 +25,12 @@ struct Avx512Set {
 
 namespace low {
 extern const Avx512Set kSet;  // reciprocals (1 - e) / d, e just below 2^-14
-}
+extern const DivideKernels kAvx512Kernels;
+}  // namespace low
 namespace high {
 extern const Avx512Set kSet;  // reciprocals (1 + e) / d
-}
+extern const DivideKernels kAvx512Kernels;
+}  // namespace high
 
 // Both builds, low first.
 std::vector<const Avx512Set*> Sets();
