@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -23,6 +22,7 @@
 #include "charstats/count.h"
 #include "charstats/tally.h"
 #include "reference/charstats.h"
+#include "tests/entries.h"
 
 namespace {
 
@@ -555,14 +555,12 @@ TEST(PairWaysTable, TheFirstUsableEntryIsChosenAndEveryEntryRunsHere) {
   ASSERT_FALSE(usable.empty());
   EXPECT_EQ(usable.front(), &ChosenPairWays());
   EXPECT_STREQ(usable.back()->name, "plain");
-  std::string ran;
+  std::vector<testing_support::EntryRun> ran;
   for (const PairWays* entry : AllPairWays()) {
     EXPECT_TRUE(entry->usable()) << entry->name << " is in the table but cannot run here";
-    ran += std::string(ran.empty() ? "" : ", ") + entry->name +
-           (entry->usable() ? " native" : " not run");
+    ran.emplace_back(entry->name, entry->usable() ? "native" : "not run");
   }
-  std::cout << "pair ways: " << ran << "\n";
-  RecordProperty("pair_ways", ran);
+  testing_support::ReportEntries("pair ways", ran);
 }
 
 // A pipe hands out what has been written so far, in pieces of any size; the counts are those

@@ -14,6 +14,7 @@
 
 #include "primes/kernels.h"
 #include "primes/kernels_emulated.h"
+#include "tests/entries.h"
 
 namespace kernel_entries {
 
@@ -57,17 +58,14 @@ inline std::vector<const DivideKernels*> Runnable() {
   return sets;
 }
 
-// "avx512 native, avx2 native, ..., avx512-emulated-low emulated, ...".
-inline std::string Summary() {
-  std::string summary;
-  for (const Entry& entry : Entries()) {
-    if (!summary.empty()) summary += ", ";
-    summary += entry.set->name;
-    summary += entry.how == How::kNative     ? " native"
-               : entry.how == How::kEmulated ? " emulated"
-                                             : " untested";
-  }
-  return summary;
+// Each set and how it runs here, for testing_support::ReportEntries.
+inline std::vector<testing_support::EntryRun> Runs() {
+  std::vector<testing_support::EntryRun> runs;
+  for (const Entry& entry : Entries())
+    runs.emplace_back(entry.set->name, entry.how == How::kNative     ? "native"
+                                       : entry.how == How::kEmulated ? "emulated"
+                                                                     : "untested");
+  return runs;
 }
 
 // A test's name from the set's: GoogleTest takes letters, digits and underscores.

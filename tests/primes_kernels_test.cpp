@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,9 +70,7 @@ TEST(DivideKernels, TheFirstUsableSetIsChosen) {
 // Names in the log which sets ran natively and which emulated, and fails for a set that ran
 // neither way.
 TEST(DivideKernels, EverySetRunsNativelyOrEmulated) {
-  const std::string summary = kernel_entries::Summary();
-  RecordProperty("divisibility_kernels", summary);
-  std::cout << "divisibility kernels: " << summary << "\n";
+  testing_support::ReportEntries("divisibility kernels", kernel_entries::Runs());
   for (const kernel_entries::Entry& entry : kernel_entries::Entries())
     EXPECT_NE(entry.how, kernel_entries::How::kUntested) << entry.set->name;
 }

@@ -100,6 +100,19 @@ bool InstallFilter(std::vector<sock_filter>& filter) {
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// In the child, between the fork and the exec: descriptor target from the file at path, opened
+// with flags, or from the end of the test's pipe where no path is given.
+void Redirect(int target, const std::string& path, int flags, int pipe_end) {
+  if (path.empty()) {
+    dup2(pipe_end, target);
+    return;
+  }
+  const int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0) _exit(126);
+  dup2(fd, target);
+  close(fd);
+}
+
 }  // namespace
 
 std::string ProgramPath(const std::string& name) {
@@ -146,30 +159,11 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     if (options.close_stdin) {
       close(0);
-    } else if (!options.stdin_path.empty()) {
-      const int fd = open(options.stdin_path.c_str(), O_RDONLY);
-      if (fd < 0) _exit(126);
-      dup2(fd, 0);
-      close(fd);
     } else {
-      dup2(in_pipe[0], 0);
+      Redirect(0, options.stdin_path, O_RDONLY, in_pipe[0]);
     }
-    if (!options.stdout_path.empty()) {
-      const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0) _exit(126);
-      dup2(fd, 1);
-      close(fd);
-    } else {
-      dup2(out_pipe[1], 1);
-    }
-    if (!options.stderr_path.empty()) {
-      const int fd = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0) _exit(126);
-      dup2(fd, 2);
-      close(fd);
-    } else {
-      dup2(err_pipe[1], 2);
-    }
+    Redirect(1, options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, out_pipe[1]);
+    Redirect(2, options.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, err_pipe[1]);
     if (options.close_stdout) close(1);
     if (options.close_stderr) close(2);
     if (options.address_space_limit != 0) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 #include <random>
 #include <string>
@@ -16,6 +15,7 @@
 #include "common/program.h"
 #include "sinetable/extended.h"
 #include "sinetable/table.h"
+#include "tests/entries.h"
 
 namespace {
 
@@ -451,12 +451,10 @@ TEST(ArithmeticsTable, TheFirstUsableEntryIsTheProgramsAndTheSoftwareOneIsLast) 
   EXPECT_STREQ(usable.front()->name, ExtendedArithmetic::kName);
   EXPECT_STREQ(usable.back()->name, "soft");
   EXPECT_EQ(AllArithmetics().size(), 2u);
-  std::string ran;
+  std::vector<testing_support::EntryRun> ran;
   for (const TableArithmetic* entry : AllArithmetics())
-    ran += std::string(ran.empty() ? "" : ", ") + entry->name +
-           (entry->usable() ? " native" : " not in this build");
-  std::cout << "arithmetics: " << ran << "\n";
-  RecordProperty("arithmetics", ran);
+    ran.emplace_back(entry->name, entry->usable() ? "native" : "not in this build");
+  testing_support::ReportEntries("arithmetics", ran);
 }
 
 TEST(WriteRowsDeathTest, DiesOnAFailedWrite) {
