@@ -1,15 +1,15 @@
-// The table walk of every kernel set this processor runs, and of the emulated AVX-512 builds,
-// against the remainder loop: stop with false at the first entry above the limit or after count
-// entries, with true at the first entry that divides c. The table holds up to 80 rising entries, in
-// a block of exactly that size, so that the address sanitizer sees any read past it. The first byte
-// says how the others make the case:
-// - bit 0: the entries are consecutive primes, as the cache search's table holds them;
-//   otherwise any rising entries from 2 up;
-// - bit 1: c is a multiple of one of the entries, plus -2 to 2, so that hits, and near misses,
-//   are common rather than rare;
-// - bit 2: the limit is the cache search's own, the square root of c; bit 3: there is no limit;
-//   otherwise it is any Integer.
+// The cache search's walk of every kernel set this processor runs, and of the emulated AVX-512
+// builds, against the remainder loop: a batch of up to kWalkBatch candidates, each with its own
+// count of entries, against a table of odd entries held in a block of exactly the largest
+// count, so that the address sanitizer sees any read past it. The first byte says how the
+// others make the case:
+// - bit 0: the entries are consecutive odd primes, as the cache search's table holds them;
+//   otherwise any rising odd entries from 3 to kWalkEntry;
+// - bit 1: each candidate is a multiple of one of the entries, plus -2 to 2, so that hits, and
+//   near misses, are common rather than rare;
+// - bit 2: every candidate has the same count, as most of the search's batches do.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,13 +21,15 @@
 
 namespace {
 
-using reference::IntegerRoot;
+constexpr int32_t kMaxCount = 160;
 
-constexpr int32_t kMaxCount = 80;
-
-// Every prime below 2^21.
-const std::vector<int32_t>& Primes() {
-  static const std::vector<int32_t> primes = reference::PrimesBelow(1 << 21);
+// Every odd prime below 2^21.
+const std::vector<int32_t>& OddPrimes() {
+  static const std::vector<int32_t> primes = [] {
+    std::vector<int32_t> all = reference::PrimesBelow(1 << 21);
+    all.erase(all.begin());
+    return all;
+  }();
   return primes;
 }
 
@@ -36,52 +38,57 @@ const std::vector<int32_t>& Primes() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Bytes in{data, size};
   const uint8_t mode = in.Take8();
-  auto count = static_cast<int32_t>(in.TakeBetween(0, kMaxCount));
-  const std::unique_ptr<int32_t[]> table(new int32_t[static_cast<std::size_t>(count)]);
+  auto longest = static_cast<int32_t>(in.TakeBetween(1, kMaxCount));
+  std::vector<int32_t> entries(static_cast<std::size_t>(longest));
   if (mode & 1) {
-    const std::vector<int32_t>& primes = Primes();
-    const auto from = static_cast<std::size_t>(
-        in.TakeBetween(0, static_cast<int64_t>(primes.size()) - kMaxCount));
-    std::copy(primes.begin() + static_cast<std::ptrdiff_t>(from),
-              primes.begin() + static_cast<std::ptrdiff_t>(from) + count, table.get());
+    const std::vector<int32_t>& primes = OddPrimes();
+    const auto from = in.TakeBetween(0, static_cast<int64_t>(primes.size()) - kMaxCount);
+    std::copy_n(primes.begin() + from, longest, entries.begin());
   } else {
-    int64_t entry = in.TakeBetween(2, INT32_MAX);
-    for (int32_t i = 0; i < count; ++i) {
-      if (entry > INT32_MAX) {
-        count = i;
+    int64_t entry = 2 * in.TakeBetween(1, kWalkEntry / 2);
+    for (int32_t i = 0; i < longest; ++i) {
+      if (entry + 1 > kWalkEntry) {
+        longest = i;
         break;
       }
-      table[static_cast<std::size_t>(i)] = static_cast<int32_t>(entry);
-      entry += in.TakeBetween(1, 1 << 16);
+      entries[static_cast<std::size_t>(i)] = static_cast<int32_t>(entry + 1);
+      entry += 2 * in.TakeBetween(1, 1 << 12);
     }
+    if (longest == 0) return 0;
   }
 
-  auto c = static_cast<int32_t>(in.TakeBetween(INT32_MIN, INT32_MAX));
-  if ((mode & 2) && count > 0) {
-    const int32_t e = table[static_cast<std::size_t>(in.TakeBetween(0, count - 1))];
-    const int64_t multiple = e * in.TakeBetween(0, INT32_MAX / e);
-    c = static_cast<int32_t>(std::clamp<int64_t>(multiple + in.TakeBetween(-2, 2), 0, INT32_MAX));
+  const auto m = static_cast<int32_t>(in.TakeBetween(0, kWalkBatch));
+  std::vector<int32_t> candidates(static_cast<std::size_t>(m));
+  std::vector<int32_t> counts(static_cast<std::size_t>(m));
+  const auto shared = static_cast<int32_t>(in.TakeBetween(-1, longest));
+  for (std::size_t j = 0; j < candidates.size(); ++j) {
+    int32_t c = static_cast<int32_t>(in.TakeBetween(0, INT32_MAX));
+    if (mode & 2) {
+      const int32_t e = entries[static_cast<std::size_t>(in.TakeBetween(0, longest - 1))];
+      const int64_t multiple = e * in.TakeBetween(0, INT32_MAX / e);
+      c = static_cast<int32_t>(std::clamp<int64_t>(multiple + in.TakeBetween(-2, 2), 0, INT32_MAX));
+    }
+    candidates[j] = c;
+    counts[j] = mode & 4 ? shared : static_cast<int32_t>(in.TakeBetween(-1, longest));
   }
-  int32_t limit = 0;
-  if ((mode & 4) && c >= 0)
-    limit = IntegerRoot(c);
-  else if (mode & 8)
-    limit = INT32_MAX;
-  else
-    limit = static_cast<int32_t>(in.TakeBetween(INT32_MIN, INT32_MAX));
-  // A negative c comes with a limit below the first entry, which ends the walk before any
-  // division.
-  if (c < 0 && count > 0) limit = std::min(limit, table[0] - 1);
+  // The block holds exactly the largest count's entries.
+  const int32_t reach =
+      counts.empty() ? 0 : std::max(0, *std::max_element(counts.begin(), counts.end()));
+  const std::unique_ptr<int32_t[]> table(new int32_t[static_cast<std::size_t>(reach)]);
+  std::copy_n(entries.begin(), reach, table.get());
 
-  const bool plain = TablePlain(c, table.get(), 0, count, limit);
+  uint64_t plain = 0;
+  for (std::size_t j = 0; j < candidates.size(); ++j)
+    if (TablePlain(candidates[j], table.get(), 0, counts[j], INT32_MAX)) plain |= uint64_t{1} << j;
   std::vector<const DivideKernels*> sets = UsableKernels();
   for (const DivideKernels* set : avx512_emulated::Kernels()) sets.push_back(set);
   for (const DivideKernels* set : sets) {
-    const bool ours = set->table(c, table.get(), count, limit);
-    if (ours != plain)
-      Differ("%s walks %d entries from %d, limit %d, for %d to %s; the remainder loop to %s",
-             set->name, count, count > 0 ? table[0] : 0, limit, c, ours ? "true" : "false",
-             plain ? "true" : "false");
+    const uint64_t ours = set->walk(table.get(), candidates.data(), counts.data(), m);
+    if (ours == plain) continue;
+    const auto j = static_cast<std::size_t>(std::countr_zero(ours ^ plain));
+    Differ("%s walks %d entries from %d for %d: %s; the remainder loop: %s", set->name, counts[j],
+           table[0], candidates[j], ours >> j & 1 ? "divisible" : "not divisible",
+           plain >> j & 1 ? "divisible" : "not divisible");
   }
   return 0;
 }

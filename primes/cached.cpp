@@ -1,5 +1,6 @@
 // The prime-cache search of primes-cached: a candidate is divided by the primes already found,
 // read where they stand in the prime table, up to its integer square root.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,25 @@ int32_t DivisorLimit(int32_t candidate) {
 
 namespace {
 
+// Bit i of entry r is set when one of the primes divides r + i.
+template <std::size_t kModulus, int32_t... kPrimes>
+constexpr std::array<uint8_t, kModulus> ResidueMasks() {
+  std::array<uint8_t, kModulus> masks{};
+  for (int32_t r = 0; r < static_cast<int32_t>(kModulus); ++r)
+    for (int32_t i = 0; i < 8; ++i)
+      if ((((r + i) % kPrimes == 0) || ...))
+        masks[static_cast<std::size_t>(r)] |= static_cast<uint8_t>(1u << i);
+  return masks;
+}
+
+constexpr std::array<uint8_t, 210> kMasks210 = ResidueMasks<210, 2, 3, 5, 7>();
+constexpr std::array<uint8_t, 143> kMasks143 = ResidueMasks<143, 11, 13>();
+constexpr std::array<uint8_t, 323> kMasks323 = ResidueMasks<323, 17, 19>();
+
+constexpr int32_t StepResidue(int32_t r, int32_t modulus) {
+  return r + 8 < modulus ? r + 8 : r + 8 - modulus;
+}
+
 // CheckPrime and CheckPrime2, on the given kernels.
 bool IsPrime(const DivideKernels& kernels, int32_t candidate) {
   return !kernels.range(candidate, 2, DivisorLimit(candidate));
@@ -30,8 +50,16 @@ bool IsPrime(const DivideKernels& kernels, int32_t candidate) {
 bool IsPrime2(const DivideKernels& kernels, int32_t candidate, const int32_t* table,
               int32_t known) {
   if (known <= 4) return IsPrime(kernels, candidate);
-  return !kernels.table(candidate, table, known, DivisorLimit(candidate));
+  return !TablePlain(candidate, table, 0, known, DivisorLimit(candidate));
 }
+
+// From here on the first eight primes are known and within every candidate's limit, and every
+// candidate's walk goes on past them.
+constexpr int32_t kBatchFrom = 19 * 19;
+
+// A batch is at most this many blocks of eight candidates, and ends before its survivors could
+// pass kWalkBatch.
+constexpr int32_t kBatchBlocks = 32;
 
 }  // namespace
 
@@ -41,33 +69,59 @@ int32_t CheckPrime2(int32_t candidate, const int32_t* table, int32_t known) {
   return IsPrime2(ChosenKernels(), candidate, table, known) ? 1 : 0;
 }
 
+FirstEightResidues ResiduesOf(int32_t first) { return {first % 210, first % 143, first % 323}; }
+
+uint32_t DivisibleByFirstEight(FirstEightResidues residues) {
+  return kMasks210[static_cast<std::size_t>(residues.of210)] |
+         kMasks143[static_cast<std::size_t>(residues.of143)] |
+         kMasks323[static_cast<std::size_t>(residues.of323)];
+}
+
+FirstEightResidues StepEight(FirstEightResidues residues) {
+  return {StepResidue(residues.of210, 210), StepResidue(residues.of143, 143),
+          StepResidue(residues.of323, 323)};
+}
+
 // The search from candidate on, with found primes already in the table, as the search from 2
 // leaves them when it reaches candidate (FindPrime is that search). Of them the walks read
 // only those up to each candidate's limit, and the one after.
 //
-// Once eight primes are known and the candidate is at least the square of the eighth, every
-// candidate's walk over the table begins with all of entries 0 to 7, each within its limit.
-// So eight consecutive candidates are tried against those eight entries at once, and only the
-// survivors walk on from entry 8, one after another in increasing order, each with the count
-// of primes known when its turn comes: the count the search one candidate at a time would
-// pass it. Each prime is thus stored at the next index as it is found, and no entry at or
-// beyond the known count is read.
+// From kBatchFrom on, eight consecutive candidates are tried against the first eight primes at
+// once, by residues, and the survivors of a batch of such blocks walk on from entry 8 together
+// (DivideKernels::walk), each as far as the entries up to its limit. Every prime that any of
+// them needs is known before the batch begins: the batch's first candidate is more than the
+// square root of its last. So each walk tries exactly the primes that the search one candidate
+// at a time would try, and the survivors that pass are stored in increasing order, each at the
+// next index, until the table holds n. No entry at or beyond the known count is read.
 void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t found, int32_t n,
                    int32_t* table) {
-  for (; found < n && (found < 8 || int64_t{table[7]} * table[7] > candidate); ++candidate) {
+  for (; found < n && candidate < kBatchFrom; ++candidate)
     if (IsPrime2(kernels, candidate, table, found)) table[found++] = candidate;
-    if (candidate == INT32_MAX) return;  // no Integer lies beyond the last prime
-  }
-  for (; found < n && candidate <= INT32_MAX - 8; candidate += 8) {
-    for (uint32_t left = ~kernels.first_eight(candidate, table) & 0xffu; left != 0 && found < n;
-         left &= left - 1) {
-      const int32_t c = candidate + std::countr_zero(left);
-      if (!kernels.table(c, table + 8, found - 8, DivisorLimit(c))) table[found++] = c;
+  // The first entry whose square is above the candidate: entries 8 to reach - 1 are walked.
+  int32_t reach = 8;
+  FirstEightResidues residues = ResiduesOf(candidate);
+  while (found < n && candidate <= INT32_MAX - 8) {
+    int32_t survivors[kWalkBatch];
+    int32_t counts[kWalkBatch];
+    int32_t m = 0;
+    for (int32_t blocks = 0;
+         blocks < kBatchBlocks && m <= kWalkBatch - 8 && candidate <= INT32_MAX - 8;
+         ++blocks, candidate += 8, residues = StepEight(residues)) {
+      for (uint32_t left = ~DivisibleByFirstEight(residues) & 0xffu; left != 0; left &= left - 1) {
+        const int32_t c = candidate + std::countr_zero(left);
+        while (reach < found && int64_t{table[reach]} * table[reach] <= c) ++reach;
+        survivors[m] = c;
+        counts[m] = reach - 8;
+        ++m;
+      }
     }
+    const uint64_t divisible = kernels.walk(table + 8, survivors, counts, m);
+    for (int32_t j = 0; j < m && found < n; ++j)
+      if ((divisible >> j & 1) == 0) table[found++] = survivors[j];
   }
   for (; found < n; ++candidate) {
     if (IsPrime2(kernels, candidate, table, found)) table[found++] = candidate;
-    if (candidate == INT32_MAX) return;
+    if (candidate == INT32_MAX) return;  // no Integer lies beyond the last prime
   }
 }
 

@@ -1,5 +1,6 @@
-// The plain remainder loops, which every processor runs and every faster set must equal, and
-// the table from which the set for this processor is chosen, once.
+// The plain remainder loops, which every processor runs and every set must equal, the plain
+// set's cache walk by inverses, and the table from which the set for this processor is chosen,
+// once.
 #include "primes/kernels.h"
 
 #ifdef SMALLTOOLS_EMULATED_SETS
@@ -20,27 +21,67 @@ bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, in
   return false;
 }
 
-uint32_t FirstEightPlain(int32_t first, const int32_t* table) {
-  uint32_t divisible = 0;
-  for (int32_t i = 0; i < 8; ++i)
-    for (int32_t j = 0; j < 8; ++j)
-      if ((first + i) % table[j] == 0) {
-        divisible |= 1u << i;
-        break;
-      }
-  return divisible;
-}
+namespace {
+
+// Four lanes of plain 32-bit arithmetic, which the compiler may keep in vector registers where
+// the processor has them; the limit of each lane is the largest quotient (2^32 - 1) / d itself.
+struct PlainLanes {
+  struct Lanes {
+    uint32_t v[4];
+  };
+  using Mask = uint32_t;  // bit i for lane i
+  static constexpr int32_t kLanes = 4;
+
+  template <typename F>
+  static Lanes Each(F f) {
+    Lanes r;
+    for (int i = 0; i < kLanes; ++i) r.v[i] = f(i);
+    return r;
+  }
+  static Lanes Set(uint32_t x) {
+    return Each([x](int) { return x; });
+  }
+  static Lanes Load(const int32_t* p) {
+    return Each([p](int i) { return static_cast<uint32_t>(p[i]); });
+  }
+  static Lanes Mul(Lanes a, Lanes b) {
+    return Each([&](int i) { return a.v[i] * b.v[i]; });
+  }
+  static Lanes Sub(Lanes a, Lanes b) {
+    return Each([&](int i) { return a.v[i] - b.v[i]; });
+  }
+  static Lanes Xor(Lanes a, Lanes b) {
+    return Each([&](int i) { return a.v[i] ^ b.v[i]; });
+  }
+  static Lanes Limit(Lanes d) {
+    return Each([&](int i) { return UINT32_MAX / d.v[i]; });
+  }
+  static Mask AtMost(Lanes a, Lanes b) {
+    Mask m = 0;
+    for (int i = 0; i < kLanes; ++i) m |= static_cast<Mask>(a.v[i] <= b.v[i]) << i;
+    return m;
+  }
+  static Mask FirstLanes(int32_t n) { return (Mask{1} << n) - 1; }
+  static Mask And(Mask a, Mask b) { return a & b; }
+  static Mask Or(Mask a, Mask b) { return a | b; }
+  static bool Any(Mask m) { return m != 0; }
+};
+
+}  // namespace
+
+#define PRIMES_LANES_TARGET
+#include "primes/walk.h"
 
 namespace {
 
-bool TablePlainFromStart(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  return TablePlain(c, table, 0, count, limit);
+uint64_t WalkPlain(const int32_t* table, const int32_t* candidates, const int32_t* counts,
+                   int32_t m) {
+  return WalkByInverses<PlainLanes>(table, candidates, counts, m);
 }
 
 }  // namespace
 
-const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, TablePlainFromStart,
-                                     FirstEightPlain};
+const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, WalkPlain};
 
 namespace {
 

@@ -1,20 +1,52 @@
 // Vector division, for processors with AVX: the same answers as the remainder loops, by the
-// argument beside kSingleExact in kernels.h, lane by lane.
+// argument beside kSingleExact in kernels.h, lane by lane; and the cache walk by inverses of
+// primes/walk.h in four 32-bit lanes, whose multiplication AVX has only at 128 bits.
+#include <immintrin.h>
+
 #include "primes/kernels.h"
 #include "primes/lanes_avx.h"
 
 #define PRIMES_LANES_TARGET __attribute__((target("avx")))
 #include "primes/lanes.h"
+#include "primes/walk.h"
 
 namespace {
+
+struct AvxInverseLanes {
+  using Lanes = __m128i;
+  using Mask = __m128i;
+  static constexpr int32_t kLanes = 4;
+
+  PRIMES_LANES_TARGET static Lanes Set(uint32_t x) {
+    return _mm_set1_epi32(static_cast<int32_t>(x));
+  }
+  PRIMES_LANES_TARGET static Lanes Load(const int32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  PRIMES_LANES_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm_mullo_epi32(a, b); }
+  PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm_sub_epi32(a, b); }
+  PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm_xor_si128(a, b); }
+  PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(3221225472.0f), _mm_cvtepi32_ps(d)));
+  }
+  PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
+    return _mm_cmpeq_epi32(_mm_min_epu32(a, b), a);
+  }
+  PRIMES_LANES_TARGET static Mask FirstLanes(int32_t n) {
+    return _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
+  }
+  PRIMES_LANES_TARGET static Mask And(Mask a, Mask b) { return _mm_and_si128(a, b); }
+  PRIMES_LANES_TARGET static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
+  PRIMES_LANES_TARGET static bool Any(Mask m) { return !_mm_testz_si128(m, m); }
+};
 
 PRIMES_LANES_TARGET bool DivideRange(int32_t c, int32_t lo, int32_t hi) {
   return RangeByDivision<AvxSingle, AvxDouble>(c, lo, hi);
 }
 
-PRIMES_LANES_TARGET bool DivideTable(int32_t c, const int32_t* table, int32_t count,
-                                     int32_t limit) {
-  return TableByDivision<AvxSingle, AvxDouble>(c, table, count, limit);
+PRIMES_LANES_TARGET uint64_t WalkAvx(const int32_t* table, const int32_t* candidates,
+                                     const int32_t* counts, int32_t m) {
+  return WalkByInverses<AvxInverseLanes>(table, candidates, counts, m);
 }
 
 }  // namespace
@@ -27,4 +59,4 @@ PRIMES_LANES_TARGET bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi) {
   return RangeByDivision<AvxDouble>(c, lo, hi);
 }
 
-const DivideKernels kAvxKernels = {"avx", HasAvx, DivideRange, DivideTable, FirstEightPlain};
+const DivideKernels kAvxKernels = {"avx", HasAvx, DivideRange, WalkAvx};

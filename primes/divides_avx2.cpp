@@ -1,4 +1,4 @@
-// Reciprocals and exact remainders, for processors with AVX2: the same answers as the
+// Reciprocals, and the cache walk by inverses, for processors with AVX2: the same answers as the
 // remainder loops. Of the reciprocal instruction (vrcpps) only its documented bound is used:
 // r = (1 + e) / d with |e| <= 1.5 * 2^-12. Its tables differ between processor makers. A
 // rounding moves a result by less than one unit in the last place (2^-23 relative in single
@@ -12,24 +12,7 @@
 // multiply exactly, and a product of 2^24 or more rounds to at least 2^24, above c. So the
 // test holds exactly when the whole number q * d equals c, that is, only when d divides c.
 // Smaller divisors, and candidates from kSingleExact up, keep the vector division of
-// divides_avx.cpp, and so does the cache walk below kSingleExact.
-//
-// Why the walk above kSingleExact is exact (RemainderGroupHits): for 0 <= c < 2^31 and an
-// entry e from 2 to 2^20, the single-precision quotient of c (itself rounded first) by e lies
-// within 2^-22 (c / e) (1 + 2^-24) of c / e; truncated to the whole number q0 it lies within
-// that plus 1. The remainder r0 = c - q0 * e is computed in 32-bit integers: the product
-// wraps, but the true r0 is small, |r0| < 2^-22 c (1 + 2^-24) + e, so |r0| <= 512 + e, and
-// the wrapped difference is r0 itself, which single precision holds exactly. e divides c
-// exactly when it divides r0, and |r0 / e| <= 257. As in the trial test, r0 * r lies within
-// 257 * (1.5 * 2^-12 + 2^-23 + 1.5 * 2^-35) < 0.1 of r0 / e, so when e divides r0 the
-// nearest whole number q1 is r0 / e; and q1 * e == r0 in single precision holds exactly when
-// e divides r0, since |q1 * e| <= |r0| + 0.6 e < 2^24 is exact.
-//
-// Why the first eight entries are exact (FirstEightReciprocal): r = 1 / e comes from a double
-// division, within 2^-52 relative of 1 / e. For 0 <= c < 2^31 and e >= 2 the product c * r
-// lies within (c / e) * 2^-50 < 2^-20 of c / e, so when e divides c its nearest whole number
-// q is c / e; q * e is below 2^32, exact in double precision, and equals c exactly when e
-// divides c.
+// divides_avx.cpp. The cache walk is that of primes/walk.h, in eight 32-bit lanes.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -39,6 +22,7 @@
 
 #define PRIMES_LANES_TARGET __attribute__((target("avx2")))
 #include "primes/lanes.h"
+#include "primes/walk.h"
 
 namespace {
 
@@ -54,53 +38,33 @@ __attribute__((target("avx2"))) inline __m256 Divides(__m256 q, __m256 d, __m256
   return _mm256_cmp_ps(_mm256_mul_ps(q, d), c, _CMP_EQ_OQ);
 }
 
-// The lanes whose entry e divides c, by the exact remainder: c as it stands (ci) and rounded
-// to single precision (cf).
-__attribute__((target("avx2"))) inline __m256 RemainderHits(__m256 cf, __m256i ci, __m256i e) {
-  const __m256 ef = _mm256_cvtepi32_ps(e);
-  const __m256i q0 = _mm256_cvttps_epi32(_mm256_div_ps(cf, ef));
-  const __m256 r0 = _mm256_cvtepi32_ps(_mm256_sub_epi32(ci, _mm256_mullo_epi32(q0, e)));
-  const __m256 q1 = _mm256_round_ps(_mm256_mul_ps(r0, _mm256_rcp_ps(ef)), kNearest);
-  // Compared as bit patterns, which is the same here (no side can be -0 while the other is
-  // +0, and neither is a NaN) and leaves the floating-point compare unit free.
-  return _mm256_castsi256_ps(
-      _mm256_cmpeq_epi32(_mm256_castps_si256(_mm256_mul_ps(q1, ef)), _mm256_castps_si256(r0)));
-}
+struct Avx2InverseLanes {
+  using Lanes = __m256i;
+  using Mask = __m256i;
+  static constexpr int32_t kLanes = 8;
 
-// The two group tests of the walk: the whole quotient of divides_avx.cpp below kSingleExact,
-// the exact remainder from there on (for entries up to kRemainderEntry).
-struct WholeQuotientHits {
-  __m256 c;
-  __attribute__((target("avx2"))) __m256 operator()(__m256i e) const {
-    return WholeQuotients<AvxSingle>(c, _mm256_cvtepi32_ps(e));
+  PRIMES_LANES_TARGET static Lanes Set(uint32_t x) {
+    return _mm256_set1_epi32(static_cast<int32_t>(x));
   }
-};
-
-struct RemainderGroup {
-  __m256 cf;
-  __m256i ci;
-  __attribute__((target("avx2"))) __m256 operator()(__m256i e) const {
-    return RemainderHits(cf, ci, e);
+  PRIMES_LANES_TARGET static Lanes Load(const int32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
+  PRIMES_LANES_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm256_mullo_epi32(a, b); }
+  PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm256_sub_epi32(a, b); }
+  PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm256_xor_si256(a, b); }
+  PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(3221225472.0f), _mm256_cvtepi32_ps(d)));
+  }
+  PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(a, b), a);
+  }
+  PRIMES_LANES_TARGET static Mask FirstLanes(int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  PRIMES_LANES_TARGET static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
+  PRIMES_LANES_TARGET static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+  PRIMES_LANES_TARGET static bool Any(Mask m) { return !_mm256_testz_si256(m, m); }
 };
-
-// Whole groups of eight entries go at once while the group's last, and so largest, entry is
-// within group_limit (the limit, or less), and only when all eight lie below count. Then the
-// group that straddles the limit goes at once too, its lanes above the limit masked out, if
-// it lies below count and the limit is group_limit; else the rest goes entry by entry.
-template <typename Hits>
-__attribute__((target("avx2"))) inline bool WalkGroups(int32_t c, const int32_t* table,
-                                                       int32_t count, int32_t limit,
-                                                       int32_t group_limit, Hits hits) {
-  int32_t i = 0;
-  for (; i + 8 <= count && table[i + 7] <= group_limit; i += 8)
-    if (_mm256_movemask_ps(hits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i)))))
-      return true;
-  if (i + 8 > count || limit != group_limit) return TablePlain(c, table, i, count, limit);
-  const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + i));
-  const __m256 above = _mm256_castsi256_ps(_mm256_cmpgt_epi32(e, _mm256_set1_epi32(limit)));
-  return _mm256_movemask_ps(_mm256_andnot_ps(above, hits(e))) != 0;
-}
 
 // Divisors below c / kReciprocalQuotient go by division; most composite candidates end among
 // them anyway, at a small factor.
@@ -111,13 +75,9 @@ __attribute__((target("avx2"))) bool RangeAvx2(int32_t c, int32_t lo, int32_t hi
   return split <= hi && ReciprocalRange(c, split, hi);
 }
 
-__attribute__((target("avx2"))) bool TableAvx2(int32_t c, const int32_t* table, int32_t count,
-                                               int32_t limit) {
-  if (c < kSingleExact)
-    return WalkGroups(c, table, count, limit, limit,
-                      WholeQuotientHits{_mm256_set1_ps(static_cast<float>(c))});
-  const RemainderGroup hits{_mm256_set1_ps(static_cast<float>(c)), _mm256_set1_epi32(c)};
-  return WalkGroups(c, table, count, limit, std::min(limit, kRemainderEntry), hits);
+PRIMES_LANES_TARGET uint64_t WalkAvx2(const int32_t* table, const int32_t* candidates,
+                                      const int32_t* counts, int32_t m) {
+  return WalkByInverses<Avx2InverseLanes>(table, candidates, counts, m);
 }
 
 }  // namespace
@@ -163,29 +123,4 @@ __attribute__((target("avx2"))) bool ReciprocalRange(int32_t c, int32_t lo, int3
   return false;
 }
 
-__attribute__((target("avx2"))) uint32_t RemainderGroupHits(int32_t c, const int32_t* entries) {
-  const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries));
-  const __m256 hits = RemainderHits(_mm256_set1_ps(static_cast<float>(c)), _mm256_set1_epi32(c), e);
-  return static_cast<uint32_t>(_mm256_movemask_ps(hits));
-}
-
-// One candidate a step, against the eight entries in two vectors of four.
-__attribute__((target("avx2"))) uint32_t FirstEightReciprocal(int32_t first, const int32_t* table) {
-  const __m256d e0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-  const __m256d e1 =
-      _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 4)));
-  const __m256d r0 = _mm256_div_pd(_mm256_set1_pd(1.0), e0);
-  const __m256d r1 = _mm256_div_pd(_mm256_set1_pd(1.0), e1);
-  uint32_t divisible = 0;
-  for (int32_t i = 0; i < 8; ++i) {
-    const __m256d c = _mm256_set1_pd(first + i);
-    const __m256d q0 = _mm256_round_pd(_mm256_mul_pd(c, r0), kNearest);
-    const __m256d q1 = _mm256_round_pd(_mm256_mul_pd(c, r1), kNearest);
-    const __m256d hits = _mm256_or_pd(_mm256_cmp_pd(_mm256_mul_pd(q0, e0), c, _CMP_EQ_OQ),
-                                      _mm256_cmp_pd(_mm256_mul_pd(q1, e1), c, _CMP_EQ_OQ));
-    divisible |= static_cast<uint32_t>(_mm256_movemask_pd(hits) != 0) << i;
-  }
-  return divisible;
-}
-
-const DivideKernels kAvx2Kernels = {"avx2", HasAvx2, RangeAvx2, TableAvx2, FirstEightReciprocal};
+const DivideKernels kAvx2Kernels = {"avx2", HasAvx2, RangeAvx2, WalkAvx2};

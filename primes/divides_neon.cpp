@@ -1,7 +1,7 @@
 // Vector division for 64-bit Arm, with Advanced SIMD: the same answers as the remainder loops,
 // by the argument beside kSingleExact in kernels.h, lane by lane. vdivq is IEEE's correctly
 // rounded division, and vrndq rounds toward zero, so a quotient equals its own truncation exactly
-// when it has no fraction.
+// when it has no fraction. The cache walk is that of primes/walk.h, in four 32-bit lanes.
 #include <arm_neon.h>
 
 #include "primes/kernels.h"
@@ -9,6 +9,7 @@
 // Advanced SIMD is part of the base instruction set of every 64-bit Arm build.
 #define PRIMES_LANES_TARGET
 #include "primes/lanes.h"
+#include "primes/walk.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ struct NeonSingle {
     const float lanes[4] = {0, 1, 2, 3};
     return vld1q_f32(lanes);
   }
-  static Real Load(const int32_t* p) { return vcvtq_f32_s32(vld1q_s32(p)); }
   static Real Add(Real a, Real b) { return vaddq_f32(a, b); }
   static Real Div(Real a, Real b) { return vdivq_f32(a, b); }
   static Mask AtMost(Real a, Real b) { return vcleq_f32(a, b); }
@@ -44,7 +44,6 @@ struct NeonDouble {
     const double lanes[2] = {0, 1};
     return vld1q_f64(lanes);
   }
-  static Real Load(const int32_t* p) { return vcvtq_f64_s64(vmovl_s32(vld1_s32(p))); }
   static Real Add(Real a, Real b) { return vaddq_f64(a, b); }
   static Real Div(Real a, Real b) { return vdivq_f64(a, b); }
   static Mask AtMost(Real a, Real b) { return vcleq_f64(a, b); }
@@ -54,14 +53,39 @@ struct NeonDouble {
   static bool Any(Mask m) { return vmaxvq_u32(vreinterpretq_u32_u64(m)) != 0; }
 };
 
+struct NeonInverseLanes {
+  using Lanes = uint32x4_t;
+  using Mask = uint32x4_t;
+  static constexpr int32_t kLanes = 4;
+
+  static Lanes Set(uint32_t x) { return vdupq_n_u32(x); }
+  static Lanes Load(const int32_t* p) { return vreinterpretq_u32_s32(vld1q_s32(p)); }
+  static Lanes Mul(Lanes a, Lanes b) { return vmulq_u32(a, b); }
+  static Lanes Sub(Lanes a, Lanes b) { return vsubq_u32(a, b); }
+  static Lanes Xor(Lanes a, Lanes b) { return veorq_u32(a, b); }
+  // vcvtq_u32_f32 rounds toward zero.
+  static Lanes Limit(Lanes d) {
+    return vcvtq_u32_f32(vdivq_f32(vdupq_n_f32(3221225472.0f), vcvtq_f32_u32(d)));
+  }
+  static Mask AtMost(Lanes a, Lanes b) { return vcleq_u32(a, b); }
+  static Mask FirstLanes(int32_t n) {
+    const uint32_t lanes[4] = {0, 1, 2, 3};
+    return vcltq_u32(vld1q_u32(lanes), vdupq_n_u32(static_cast<uint32_t>(n)));
+  }
+  static Mask And(Mask a, Mask b) { return vandq_u32(a, b); }
+  static Mask Or(Mask a, Mask b) { return vorrq_u32(a, b); }
+  static bool Any(Mask m) { return vmaxvq_u32(m) != 0; }
+};
+
 bool RangeNeon(int32_t c, int32_t lo, int32_t hi) {
   return RangeByDivision<NeonSingle, NeonDouble>(c, lo, hi);
 }
 
-bool TableNeon(int32_t c, const int32_t* table, int32_t count, int32_t limit) {
-  return TableByDivision<NeonSingle, NeonDouble>(c, table, count, limit);
+uint64_t WalkNeon(const int32_t* table, const int32_t* candidates, const int32_t* counts,
+                  int32_t m) {
+  return WalkByInverses<NeonInverseLanes>(table, candidates, counts, m);
 }
 
 }  // namespace
 
-const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, TableNeon, FirstEightPlain};
+const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon};

@@ -9,9 +9,7 @@ std::vector<const Avx512Set*> Sets() { return {&low::kSet, &high::kSet}; }
 std::vector<const Avx512Set*> RunnableSets() {
   std::vector<const Avx512Set*> sets;
 #if SMALLTOOLS_X86
-  static const Avx512Set native = {&kAvx512Kernels,     DivideRange512,
-                                   ReciprocalRange512,  RemainderGroupHits512,
-                                   NearestGroupHits512, ReciprocalGroupHits512};
+  static const Avx512Set native = {&kAvx512Kernels, DivideRange512, ReciprocalRange512};
   if (kAvx512Kernels.usable()) sets.push_back(&native);
 #endif
   for (const Avx512Set* set : Sets()) sets.push_back(set);

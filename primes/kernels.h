@@ -22,15 +22,17 @@ struct DivideKernels {
   bool (*usable)();
   // Whether some d with lo <= d <= hi divides c. Needs 2 <= lo and hi < c.
   bool (*range)(int32_t c, int32_t lo, int32_t hi);
-  // Walks table[0], table[1], ... as the cache test does: stops with false at the first entry
-  // above limit or after count entries, and with true at the first entry that divides c. No
-  // entry at or beyond count is ever read. The entries rise and are at least 2; c is at least
-  // 0, or else limit is below table[0].
-  bool (*table)(int32_t c, const int32_t* table, int32_t count, int32_t limit);
-  // Bit i (0 to 7) is set when one of table[0] to table[7] divides first + i. Reads exactly
-  // those eight entries, which must be at least 2; needs 0 <= first <= INT32_MAX - 7.
-  uint32_t (*first_eight)(int32_t first, const int32_t* table);
+  // The cache walk of a batch of candidates (primes/walk.h): bit j of the answer, for j < m, is
+  // set when one of table[0] to table[counts[j] - 1] divides candidates[j]. Needs
+  // 0 <= m <= kWalkBatch and each candidate from 0 to INT32_MAX; every entry that a count
+  // reaches is odd, from 3 to kWalkEntry; a count of 0 or less tries nothing. No entry at or
+  // beyond the largest count is read.
+  uint64_t (*walk)(const int32_t* table, const int32_t* candidates, const int32_t* counts,
+                   int32_t m);
 };
+
+inline constexpr int32_t kWalkBatch = 64;
+inline constexpr int32_t kWalkEntry = (1 << 24) - 1;
 
 // The set the programs use: the first usable entry of the table, chosen on the first call.
 const DivideKernels& ChosenKernels();
@@ -42,11 +44,12 @@ std::vector<const DivideKernels*> UsableKernels();
 // Every set of the table that this build holds, usable here or not, best first.
 std::vector<const DivideKernels*> AllKernels();
 
-// The remainder loops, built everywhere.
+// The remainder loops, built everywhere, and the plain set's walk by inverses (divides.cpp).
 extern const DivideKernels kPlainKernels;
 bool RangePlain(int32_t c, int32_t lo, int32_t hi);
+// Whether one of table[from] to table[count - 1] divides c, tried in turn up to the first entry
+// above limit.
 bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, int32_t limit);
-uint32_t FirstEightPlain(int32_t first, const int32_t* table);
 
 // Why vector division gives the answers of the remainder loops (primes/lanes.h): for whole
 // numbers c and d that a floating-point format holds exactly, the correctly rounded quotient
@@ -60,25 +63,20 @@ uint32_t FirstEightPlain(int32_t first, const int32_t* table);
 // a range are masked out.
 inline constexpr int32_t kSingleExact = (1 << 24) - 64;
 
-// The bounds of the reciprocal walks of the AVX2 and AVX-512 sets, here for every family since
-// the emulated AVX-512 set (kernels_emulated.h) is built everywhere: the largest entry that the
-// group tests take above kSingleExact; the largest quotient c / d for which the trial test is
-// exact with a 14-bit reciprocal; and the smallest entries of the AVX-512 walk's nearest-quotient
-// and reciprocal group tests (RemainderGroupHits512 below).
-inline constexpr int32_t kRemainderEntry = 1 << 20;
+// The largest quotient c / d for which the trial test of the AVX-512 set is exact with a 14-bit
+// reciprocal, here for every family since the emulated AVX-512 set (kernels_emulated.h) is built
+// everywhere.
 inline constexpr int32_t kReciprocal14Quotient = 4096;
-inline constexpr int32_t kNearestEntry = 513;
-inline constexpr int32_t kReciprocalEntry = 64;
 
 #if SMALLTOOLS_X86
-// Vector division (divides_avx.cpp): processors with AVX.
+// Vector division, and the walk in 128-bit integer lanes (divides_avx.cpp): processors with AVX.
 extern const DivideKernels kAvxKernels;
 bool DivideRangeSingle(int32_t c, int32_t lo, int32_t hi);  // c < kSingleExact
 bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi);
 
-// Reciprocals, vector division where reciprocals do not reach, and exact remainders
-// (divides_avx2.cpp): processors with AVX2. The pieces below are its kernels, named so that
-// the tests can reach each one at the edges of its argument.
+// Reciprocals and vector division where reciprocals do not reach, and the walk in 256-bit
+// integer lanes (divides_avx2.cpp): processors with AVX2. The piece below is named so that the
+// tests can reach it at the edges of its argument.
 extern const DivideKernels kAvx2Kernels;
 
 // The largest quotient c / d for which the reciprocal test is exact.
@@ -88,15 +86,9 @@ inline constexpr int32_t kReciprocalQuotient = 1024;
 // c <= kReciprocalQuotient * lo.
 bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi);
 
-// Bit i set when entries[i] divides c, for the eight entries from entries[0], each from 2
-// to kRemainderEntry, and 0 <= c. The walk uses it above kSingleExact.
-uint32_t RemainderGroupHits(int32_t c, const int32_t* entries);
-
-// The test of the first eight entries by double-precision reciprocals.
-uint32_t FirstEightReciprocal(int32_t first, const int32_t* table);
-
-// Sixteen lanes of division, reciprocals and exact remainders (divides_avx512.cpp): processors
-// for which HasAvx512() holds. Its pieces too are named for the tests.
+// Sixteen lanes of division and reciprocals, and the walk in 512-bit integer lanes
+// (divides_avx512.cpp): processors for which HasAvx512() holds. Its pieces too are named for the
+// tests.
 extern const DivideKernels kAvx512Kernels;
 
 // The range test by sixteen lanes of division. Needs 2 <= lo and hi < c < kSingleExact.
@@ -105,18 +97,9 @@ bool DivideRange512(int32_t c, int32_t lo, int32_t hi);
 // The range test by 14-bit reciprocals, and by division for half of the divisors. Needs
 // 2 <= lo, hi < c < kSingleExact and c <= kReciprocal14Quotient * lo.
 bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi);
-
-// Bit i set when entries[i] divides c, for the sixteen entries from entries[0] and 0 <= c,
-// each entry from 2 to kRemainderEntry: by the remainder of the nearest quotient and a
-// reciprocal; by that remainder alone, for entries from kNearestEntry; by the remainder of a
-// reciprocal's quotient and a reciprocal, for entries from kReciprocalEntry.
-uint32_t RemainderGroupHits512(int32_t c, const int32_t* entries);
-uint32_t NearestGroupHits512(int32_t c, const int32_t* entries);
-uint32_t ReciprocalGroupHits512(int32_t c, const int32_t* entries);
 #endif
 
 #if SMALLTOOLS_AARCH64
-// Vector division with Advanced SIMD (divides_neon.cpp); the first eight candidates of a batch
-// are tested by the plain loop.
+// Vector division, and the walk, with Advanced SIMD (divides_neon.cpp).
 extern const DivideKernels kNeonKernels;
 #endif

@@ -18,9 +18,6 @@ struct Avx512Set {
   const DivideKernels* kernels;
   bool (*divide_range)(int32_t c, int32_t lo, int32_t hi);
   bool (*reciprocal_range)(int32_t c, int32_t lo, int32_t hi);
-  uint32_t (*remainder_hits)(int32_t c, const int32_t* entries);
-  uint32_t (*nearest_hits)(int32_t c, const int32_t* entries);
-  uint32_t (*reciprocal_hits)(int32_t c, const int32_t* entries);
 };
 
 namespace low {

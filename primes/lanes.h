@@ -1,7 +1,7 @@
-// The vector division of the sets for AVX (divides_avx.cpp), for AVX-512 (the range test below
-// kSingleExact in divides_avx512.cpp) and for Advanced SIMD (divides_neon.cpp), written once over
-// the few operations of their lanes; why it gives the answers of the remainder loops is told
-// beside kSingleExact in kernels.h.
+// The vector division of the range tests of the sets for AVX (divides_avx.cpp), for AVX-512
+// (below kSingleExact in divides_avx512.cpp) and for Advanced SIMD (divides_neon.cpp), written
+// once over the few operations of their lanes; why it gives the answers of the remainder loops is
+// told beside kSingleExact in kernels.h.
 //
 // A function may use the instructions of an extension only when it is compiled for it, so a
 // file that includes this header first defines PRIMES_LANES_TARGET as the target attribute its
@@ -11,7 +11,6 @@
 //   L::Real, L::Mask  a vector of L::kLanes reals (float or double), and the lanes of a test
 //   L::Counter        an integer that counts divisors a round past the end of a range
 //   Broadcast(x)      every lane the whole number x; Iota(): lane i holds i
-//   Load(p)           the entries p[0] to p[kLanes - 1], converted
 //   Add(a, b), Div(a, b), AtMost(a, b): lane by lane a + b, a / b correctly rounded, a <= b
 //   Whole(q)          the lanes of q that have no fraction
 //   And, Or, Any      of masks
@@ -69,34 +68,6 @@ PRIMES_LANES_TARGET bool RangeByDivision(int32_t c, int32_t lo, int32_t hi) {
 template <typename Single, typename Double>
 PRIMES_LANES_TARGET bool RangeByDivision(int32_t c, int32_t lo, int32_t hi) {
   return c < kSingleExact ? RangeByDivision<Single>(c, lo, hi) : RangeByDivision<Double>(c, lo, hi);
-}
-
-// The walk of AnyDivisorInTable over whole groups of eight entries, at once while the group's
-// last, and so largest, entry is within the limit, in the reals of L. A group is read only when
-// all eight of its entries lie below count. Returns where the walk goes on entry by entry, at
-// the group that straddles the limit, or -1 when an entry divides c.
-template <typename L>
-PRIMES_LANES_TARGET inline int32_t WalkGroups(int32_t c, const int32_t* table, int32_t count,
-                                              int32_t limit) {
-  const typename L::Real cv = L::Broadcast(c);
-  int32_t i = 0;
-  for (; i + 8 <= count && table[i + 7] <= limit; i += 8) {
-    typename L::Mask hits = WholeQuotients<L>(cv, L::Load(table + i));
-    for (int32_t k = L::kLanes; k < 8; k += L::kLanes)
-      hits = L::Or(hits, WholeQuotients<L>(cv, L::Load(table + i + k)));
-    if (L::Any(hits)) return -1;
-  }
-  return i;
-}
-
-// AnyDivisorInTable: the groups in single precision below kSingleExact, in double from there
-// on, and the rest by the remainder loop.
-template <typename Single, typename Double>
-PRIMES_LANES_TARGET bool TableByDivision(int32_t c, const int32_t* table, int32_t count,
-                                         int32_t limit) {
-  const int32_t from = c < kSingleExact ? WalkGroups<Single>(c, table, count, limit)
-                                        : WalkGroups<Double>(c, table, count, limit);
-  return from < 0 || TablePlain(c, table, from, count, limit);
 }
 
 }  // namespace

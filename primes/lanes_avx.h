@@ -17,9 +17,6 @@ struct AvxSingle {
 
   PRIMES_AVX static Real Broadcast(int32_t x) { return _mm256_set1_ps(static_cast<float>(x)); }
   PRIMES_AVX static Real Iota() { return _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7); }
-  PRIMES_AVX static Real Load(const int32_t* p) {
-    return _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-  }
   PRIMES_AVX static Real Add(Real a, Real b) { return _mm256_add_ps(a, b); }
   PRIMES_AVX static Real Div(Real a, Real b) { return _mm256_div_ps(a, b); }
   PRIMES_AVX static Mask AtMost(Real a, Real b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
@@ -39,9 +36,6 @@ struct AvxDouble {
 
   PRIMES_AVX static Real Broadcast(int32_t x) { return _mm256_set1_pd(x); }
   PRIMES_AVX static Real Iota() { return _mm256_setr_pd(0, 1, 2, 3); }
-  PRIMES_AVX static Real Load(const int32_t* p) {
-    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-  }
   PRIMES_AVX static Real Add(Real a, Real b) { return _mm256_add_pd(a, b); }
   PRIMES_AVX static Real Div(Real a, Real b) { return _mm256_div_pd(a, b); }
   PRIMES_AVX static Mask AtMost(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }

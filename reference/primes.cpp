@@ -39,10 +39,11 @@ int32_t IntegerRoot(int32_t c) {
   return static_cast<int32_t>(r);
 }
 
-uint32_t DividingEntries(int32_t c, const int32_t* entries) {
+uint32_t FirstEightPrimesDivide(int32_t first) {
   uint32_t hits = 0;
   for (int32_t i = 0; i < 8; ++i)
-    if (c % entries[i] == 0) hits |= 1u << i;
+    for (int32_t p : {2, 3, 5, 7, 11, 13, 17, 19})
+      if ((first + i) % p == 0) hits |= 1u << i;
   return hits;
 }
 

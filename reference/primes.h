@@ -18,9 +18,10 @@ std::vector<int32_t> PrimesBetween(int32_t from, int32_t to);
 // The largest r with r * r <= c, for c >= 0.
 int32_t IntegerRoot(int32_t c);
 
-// Bit i (0 to 7) set when entries[i] divides c, for the eight entries from entries[0], each at
-// least 2: what a remainder test of one candidate against a group of eight entries answers.
-uint32_t DividingEntries(int32_t c, const int32_t* entries);
+// Bit i (0 to 7) set when one of the primes 2 to 19 divides first + i, for 0 <= first <=
+// INT32_MAX - 7: what remainder tests of eight consecutive candidates against the first eight
+// primes answer.
+uint32_t FirstEightPrimesDivide(int32_t first);
 
 // primes-trial's search: a candidate is prime when no d with 2 <= d < candidate divides it.
 int32_t TrialCheckPrime(int32_t candidate);

@@ -98,6 +98,26 @@ TEST(CachedFindPrime, FillsTheFirstPrimesAndNothingElse) {
   }
 }
 
+// The residue masks at every offset of each modulus, 210, 143 and 323, and near the largest
+// Integer; and the steps of eight from every offset, which the search takes in place of the
+// residues.
+TEST(CachedFirstEight, TheResiduesAnswerAsTheRemainderLoopAtEveryOffset) {
+  std::vector<int32_t> firsts;
+  for (int32_t first = 0; first < 210 * 143 + 323; ++first) firsts.push_back(first);
+  for (int32_t first = INT32_MAX - 7 - 400; first <= INT32_MAX - 7; ++first)
+    firsts.push_back(first);
+  for (int32_t first : firsts) {
+    const FirstEightResidues residues = ResiduesOf(first);
+    ASSERT_EQ(DivisibleByFirstEight(residues), reference::FirstEightPrimesDivide(first)) << first;
+    if (first > INT32_MAX - 15) continue;
+    const FirstEightResidues next = StepEight(residues);
+    const FirstEightResidues expected = ResiduesOf(first + 8);
+    ASSERT_EQ(next.of210, expected.of210) << first;
+    ASSERT_EQ(next.of143, expected.of143) << first;
+    ASSERT_EQ(next.of323, expected.of323) << first;
+  }
+}
+
 // Every entry at or beyond the known count holds 1, which divides every candidate: a search
 // that read one would take every later candidate for a composite.
 TEST(CachedFindPrime, ReadsNoEntryAtOrBeyondTheKnownCount) {

@@ -1,5 +1,5 @@
-// The divisibility kernels: every set this processor runs against the remainder loops, and
-// each reciprocal kernel at the edges of the argument for its exactness.
+// The divisibility kernels: every set against the remainder loops, the trial tests and the cache
+// walk, and each reciprocal kernel at the edges of the argument for its exactness.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,122 +83,117 @@ TEST_P(KernelSet, AgreesWithTheRemainderLoopOnRanges) {
         << r.c << " " << r.lo << ".." << r.hi;
 }
 
-// Tables of exactly the known count, so that the address sanitizer sees any read past it,
-// and limits of every kind: the integer square root, none reached, all reached.
-TEST_P(KernelSet, WalksTheTableAsTheRemainderLoopDoes) {
-  const std::vector<int32_t> primes = PrimesBelow(46400);
+// The walk's answer from the remainder loop, candidate by candidate.
+uint64_t WalkByRemainders(const int32_t* table, const std::vector<int32_t>& candidates,
+                          const std::vector<int32_t>& counts) {
+  uint64_t divisible = 0;
+  for (std::size_t j = 0; j < candidates.size(); ++j)
+    if (TablePlain(candidates[j], table, 0, counts[j], INT32_MAX)) divisible |= uint64_t{1} << j;
+  return divisible;
+}
+
+// One walk, from a table of exactly the largest count, so that the address sanitizer sees any
+// read past it, held to the remainder loop.
+void ExpectWalk(const DivideKernels& set, const std::vector<int32_t>& entries,
+                const std::vector<int32_t>& candidates, const std::vector<int32_t>& counts) {
+  int32_t longest = 0;
+  for (int32_t count : counts) longest = std::max(longest, count);
+  const std::vector<int32_t> table(entries.begin(), entries.begin() + longest);
+  const auto m = static_cast<int32_t>(candidates.size());
+  const uint64_t ours = set.walk(table.data(), candidates.data(), counts.data(), m);
+  const uint64_t plain = WalkByRemainders(table.data(), candidates, counts);
+  if (ours == plain) return;
+  for (std::size_t j = 0; j < candidates.size(); ++j)
+    ASSERT_EQ(ours >> j & 1, plain >> j & 1)
+        << candidates[j] << " against " << counts[j] << " entries from " << table[0];
+}
+
+// The odd primes up to 46,341, which are all that the search's walks meet.
+std::vector<int32_t> OddPrimes() {
+  std::vector<int32_t> primes = PrimesBelow(46342);
+  primes.erase(primes.begin());
+  return primes;
+}
+
+// Every odd prime up to 46,341 as a divisor, at every lane of the groups and of the rounds of
+// four groups: the tables are windows of the primes that end at it, of every length up to 97.
+// Against its largest multiples below 2^31, the numbers beside them and its first multiples;
+// each walk a batch of them, with counts that end at it and one short of it.
+TEST_P(KernelSet, WalkFindsEveryPrimeUpTo46341AsADivisor) {
+  const std::vector<int32_t> primes = OddPrimes();
+  for (std::size_t k = 0; k < primes.size(); ++k) {
+    const int32_t p = primes[k];
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(k % 97 + 1, k + 1));
+    const std::vector<int32_t> window(primes.begin() + static_cast<std::ptrdiff_t>(k) - length + 1,
+                                      primes.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    const int32_t last = INT32_MAX / p * p;
+    std::vector<int32_t> candidates;
+    std::vector<int32_t> counts;
+    for (int32_t c : {last, last - p, last - 1, last + 1, last - 2, p, 3 * p, p * p, 0, 1}) {
+      if (c < 0) continue;
+      for (int32_t count : {length, length - 1}) {
+        candidates.push_back(c);
+        counts.push_back(count);
+      }
+    }
+    ExpectWalk(Set(), window, candidates, counts);
+  }
+}
+
+// The candidates near 2^31 and near 2^24 against every odd prime up to 46,341, the walk the
+// largest candidates make, and odd composite entries and the largest entries a walk takes,
+// against their multiples.
+TEST_P(KernelSet, WalkAgreesWithTheRemainderLoopUpToTheLargestInteger) {
+  const std::vector<int32_t> primes = OddPrimes();
+  const auto all = static_cast<int32_t>(primes.size());
+  for (int32_t from : {INT32_MAX - 4 * kWalkBatch + 1, (1 << 24) - 130}) {
+    for (int32_t round = 0; round < 4; ++round) {
+      std::vector<int32_t> candidates;
+      for (int32_t j = 0; j < kWalkBatch; ++j) candidates.push_back(from + round * kWalkBatch + j);
+      ExpectWalk(Set(), primes, candidates, std::vector<int32_t>(kWalkBatch, all));
+    }
+  }
+  std::vector<int32_t> odd;
+  for (int32_t e = 3; e < 400; e += 2) odd.push_back(e);
+  for (int32_t e = kWalkEntry - 2 * 200; e <= kWalkEntry; e += 2) odd.push_back(e);
   std::vector<int32_t> candidates;
-  for (int32_t c = 0; c < 3000; ++c) candidates.push_back(c);
-  for (int32_t c = kTwo24 - 100; c <= kTwo24 + 40; ++c) candidates.push_back(c);
-  for (int32_t c = INT32_MAX - 200; c < INT32_MAX; ++c) candidates.push_back(c);
-  for (int32_t c :
-       {INT32_MAX, 4093 * 4093, 4099 * 4099, 46337 * 46337, 46337 * 46327, 2147395600, -7})
-    candidates.push_back(c);
-  std::mt19937 rng(7);
-  for (int i = 0; i < 2000; ++i)
-    candidates.push_back(std::uniform_int_distribution<int32_t>(kTwo24, INT32_MAX)(rng));
-
-  std::vector<std::vector<int32_t>> tables;
-  for (std::size_t known = 0; known <= 40; ++known)
-    tables.emplace_back(primes.begin(), primes.begin() + static_cast<std::ptrdiff_t>(known));
-  tables.push_back(primes);
-  // Entries far above any divisor limit, for the walks with no limit, and their multiples; the
-  // primes among them on both sides of 2^20, where the vector walks above 2^24 hand over to
-  // the remainder loop, times the prime 2039, which no smaller entry divides.
-  std::vector<int32_t> large(primes.begin(), primes.begin() + 10);
-  for (int32_t e = (1 << 20) - 40; e < (1 << 20) + 40; e += 3) {
-    large.push_back(e);
-    candidates.push_back(e * 2047);
-    candidates.push_back(e * 2039 + 1);
+  for (int32_t e : {9, 15, 25, 27, 243, 399, kWalkEntry, kWalkEntry - 2, kWalkEntry - 400}) {
+    for (int32_t k : {1, 2, 127, INT32_MAX / e})
+      for (int32_t d : {0, 1, -1})
+        if (int64_t{e} * k + d >= 0 && int64_t{e} * k + d <= INT32_MAX)
+          candidates.push_back(e * k + d);
   }
-  tables.push_back(large);
-  std::vector<int32_t> large_primes(primes.begin(), primes.begin() + 10);
-  for (int32_t p : reference::PrimesBetween((1 << 20) - 400, (1 << 20) + 400)) {
-    large_primes.push_back(p);
-    for (int32_t d : {-1, 0, 1}) candidates.push_back(p * 2039 + d);
-  }
-  tables.push_back(large_primes);
-  for (const std::vector<int32_t>& table : tables) {
-    const auto count = static_cast<int32_t>(table.size());
-    for (int32_t c : candidates)
-      for (int32_t limit : {IntegerRoot(std::max(c, 0)), 1, INT32_MAX})
-        ASSERT_EQ(Set().table(c, table.data(), count, limit),
-                  TablePlain(c, table.data(), 0, count, limit))
-            << c << " known " << count << " limit " << limit;
-  }
+  candidates.resize(std::min<std::size_t>(candidates.size(), kWalkBatch));
+  const auto count = static_cast<int32_t>(odd.size());
+  ExpectWalk(Set(), odd, candidates,
+             std::vector<int32_t>(candidates.size(), static_cast<int32_t>(count)));
 }
 
-TEST_P(KernelSet, TriesTheFirstEightAsTheRemainderLoopDoes) {
-  std::vector<std::vector<int32_t>> tables = {
-      {2, 3, 5, 7, 11, 13, 17, 19},
-      {4, 6, 9, 10, 12, 15, 16, 25},
-      {2, 2, 2, 2, 2, 2, 2, 2},
-      {46307, 46309, 46327, 46337, 46349, 46351, 46381, 46399},
-      {INT32_MAX - 7, INT32_MAX - 6, INT32_MAX - 5, INT32_MAX - 4, INT32_MAX - 3, INT32_MAX - 2,
-       INT32_MAX - 1, INT32_MAX},
-  };
-  std::mt19937 rng(8);
-  for (int i = 0; i < 20; ++i) {
-    std::vector<int32_t> table(8);
-    for (int32_t& e : table)
-      e = std::uniform_int_distribution<int32_t>(2, i % 2 ? 100 : INT32_MAX)(rng);
-    tables.push_back(table);
-  }
-  std::vector<int32_t> firsts = {
-      0, 1, 2, 361, 1000, 46337 * 46337 - 3, INT32_MAX - 8, INT32_MAX - 7};
-  for (int32_t f = kTwo24 - 80; f <= kTwo24 + 8; ++f) firsts.push_back(f);
-  for (int i = 0; i < 5000; ++i)
-    firsts.push_back(std::uniform_int_distribution<int32_t>(0, INT32_MAX - 7)(rng));
-  for (const std::vector<int32_t>& table : tables)
-    for (int32_t first : firsts)
-      ASSERT_EQ(Set().first_eight(first, table.data()), FirstEightPlain(first, table.data()))
-          << first << " entries from " << table[0];
-}
-
-// The smallest divisor of c from 2 on, c itself for a prime; 0 below 2.
-int32_t SmallestFactor(int32_t c) {
-  if (c < 2) return 0;
-  for (int32_t d = 2; d <= IntegerRoot(c); ++d)
-    if (c % d == 0) return d;
-  return c;
-}
-
-// Tables of every length up to 240 entries, the primes from 2: the 16-entry groups of the
-// AVX-512 walk, the runs of three groups in which it mixes its tests (from entry 112 on above
-// 2^24, where the primes pass 512), and the group that straddles the count, at every length;
-// with candidates on both sides of 2^24 and up to the largest Integer, and limits of every
-// kind, among them the candidate's smallest factor and the number below it.
-TEST_P(KernelSet, WalksTablesOfEveryLengthAsTheRemainderLoopDoes) {
-  const std::vector<int32_t> primes = PrimesBelow(1600);
-  ASSERT_GE(primes.size(), 240u);
-  std::vector<int32_t> candidates = {0, 1, 2, 1511 * 1511, 1523 * 1531, 1597 * 1597 - 2};
-  for (int32_t c = kTwo24 - 20; c <= kTwo24 + 20; ++c) candidates.push_back(c);
-  for (int32_t c = INT32_MAX - 20; c < INT32_MAX; ++c) candidates.push_back(c);
-  candidates.push_back(INT32_MAX);
+// Batches of every size up to kWalkBatch, with counts of every kind in one batch: none, below
+// zero, ending in every lane of a group, and far apart; the candidates from 0 and 1 on, random
+// ones and products of two primes, whose walks end true only if they reach the smaller.
+TEST_P(KernelSet, WalksBatchesOfEverySizeAndCountAsTheRemainderLoopDoes) {
+  const std::vector<int32_t> primes = OddPrimes();
   std::mt19937 rng(11);
-  for (int i = 0; i < 150; ++i) {
-    const int32_t p = primes[std::uniform_int_distribution<std::size_t>(60, 239)(rng)];
-    // Multiples of an entry far along the table, below and above 2^24, and their neighbours;
-    // and products of two such entries, whose walks end true only if they reach the smaller.
-    const int32_t k = std::uniform_int_distribution<int32_t>(600, INT32_MAX / p)(rng);
-    candidates.push_back(k * p);
-    candidates.push_back(k * p - 1);
-    candidates.push_back(p * primes[std::uniform_int_distribution<std::size_t>(60, 239)(rng)]);
-    candidates.push_back(p * 1048573);
-    candidates.push_back(std::uniform_int_distribution<int32_t>(0, INT32_MAX)(rng));
-  }
-  std::vector<int32_t> factors;
-  for (int32_t c : candidates) factors.push_back(SmallestFactor(c));
-  for (std::size_t known = 0; known <= 240; ++known) {
-    const std::vector<int32_t> table(primes.begin(),
-                                     primes.begin() + static_cast<std::ptrdiff_t>(known));
-    const auto count = static_cast<int32_t>(known);
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-      const int32_t c = candidates[k];
-      for (int32_t limit : {IntegerRoot(c), INT32_MAX, 1000, 600, factors[k] - 1, factors[k]})
-        ASSERT_EQ(Set().table(c, table.data(), count, limit),
-                  TablePlain(c, table.data(), 0, count, limit))
-            << c << " known " << count << " limit " << limit;
+  const auto pick = [&rng](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+  };
+  for (int32_t m = 0; m <= kWalkBatch; ++m) {
+    for (int trial = 0; trial < 6; ++trial) {
+      std::vector<int32_t> candidates;
+      std::vector<int32_t> counts;
+      const int32_t base = pick(0, 300);
+      for (int32_t j = 0; j < m; ++j) {
+        const int32_t p = primes[static_cast<std::size_t>(pick(0, 400))];
+        const int32_t q = primes[static_cast<std::size_t>(pick(0, 4000))];
+        const int32_t kind = pick(0, 3);
+        candidates.push_back(kind == 0   ? j
+                             : kind == 1 ? pick(0, INT32_MAX)
+                             : kind == 2 ? p * q
+                                         : p * q + pick(-2, 2));
+        counts.push_back(trial == 0 ? base + j : trial == 1 ? base : pick(-3, 420));
+      }
+      ExpectWalk(Set(), primes, candidates, counts);
     }
   }
 }
@@ -255,47 +250,7 @@ TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
   }
 }
 
-// Every entry a walk can meet, against its last multiples below 2^31, where the quotient in
-// single precision is least precise, and its first multiple from kSingleExact on; then the
-// largest entries the group takes.
-TEST(RemainderGroupHits, FindsEveryEntryThatDividesUpToTheLargestInteger) {
-  if (!Usable(kAvx2Kernels)) GTEST_SKIP() << "no AVX2";
-  std::vector<int32_t> starts;
-  for (int32_t e = 2; e <= 46341; ++e) starts.push_back(e);
-  for (int32_t e = kRemainderEntry - 7 - 300; e <= kRemainderEntry - 7; ++e) starts.push_back(e);
-  std::vector<int32_t> entries(8);
-  for (int32_t e : starts) {
-    for (int32_t i = 0; i < 8; ++i) entries[static_cast<std::size_t>(i)] = e + i;
-    const int32_t last = INT32_MAX / e * e;
-    for (int32_t c : {last, last - e, last - 1, INT32_MAX, (kSingleExact + e - 1) / e * e, 0, e})
-      ASSERT_EQ(RemainderGroupHits(c, entries.data()),
-                reference::DividingEntries(c, entries.data()))
-          << c << " entries from " << e;
-  }
-}
-
-TEST(RemainderGroupHits, AgreesWithTheRemainderLoopOnRandomMultiples) {
-  if (!Usable(kAvx2Kernels)) GTEST_SKIP() << "no AVX2";
-  std::mt19937 rng(9);
-  std::vector<int32_t> entries(8);
-  for (int n = 0; n < 300000; ++n) {
-    const int32_t top = n % 2 ? 46341 : kRemainderEntry;
-    for (int32_t& e : entries) e = std::uniform_int_distribution<int32_t>(2, top)(rng);
-    const int32_t e = entries[static_cast<std::size_t>(n % 8)];
-    const int32_t k = std::uniform_int_distribution<int32_t>(0, INT32_MAX / e)(rng);
-    const int32_t c = k * e - (n / 8 % 2);
-    if (c < 0) continue;
-    ASSERT_EQ(RemainderGroupHits(c, entries.data()), reference::DividingEntries(c, entries.data()))
-        << c;
-  }
-}
-
 #endif
-
-// The sixteen bits of a group of sixteen entries, from the remainder loop.
-uint32_t DividingSixteen(int32_t c, const int32_t* entries) {
-  return reference::DividingEntries(c, entries) | reference::DividingEntries(c, entries + 8) << 8;
-}
 
 // The AVX-512 set's pieces, natively where this processor has AVX-512, and in both emulated
 // builds everywhere.
@@ -304,7 +259,6 @@ class Avx512Pieces : public testing::TestWithParam<const avx512_emulated::Avx512
   const avx512_emulated::Avx512Set& Pieces() const { return *GetParam(); }
 };
 using ReciprocalRange512 = Avx512Pieces;
-using GroupHits512 = Avx512Pieces;
 
 // c = 4096 d, where the 14-bit reciprocal's error comes nearest to the half that would break the
 // test: every divisor there, with every smaller quotient for a few divisors. Then quotients just
@@ -365,60 +319,6 @@ TEST_P(ReciprocalRange512, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
       ASSERT_EQ(Pieces().divide_range(c, 2, hi), RangePlain(c, 2, hi)) << c << " 2.." << hi;
 }
 
-// The three group tests of the AVX-512 walk, each from the smallest entry its argument allows:
-// sixteen consecutive entries from each start, against their largest multiples below 2^31,
-// where the quotient in single precision is least precise, the numbers beside them, and the
-// first multiple from kSingleExact on; then the largest entries the groups take.
-TEST_P(GroupHits512, FindEveryEntryThatDividesUpToTheLargestInteger) {
-  struct GroupTest {
-    const char* name;
-    uint32_t (*hits)(int32_t c, const int32_t* entries);
-    int32_t smallest;
-  };
-  for (const GroupTest& test :
-       {GroupTest{"remainder", Pieces().remainder_hits, 2},
-        GroupTest{"nearest", Pieces().nearest_hits, kNearestEntry},
-        GroupTest{"reciprocal", Pieces().reciprocal_hits, kReciprocalEntry}}) {
-    std::vector<int32_t> starts;
-    for (int32_t e = test.smallest; e <= 46341; ++e) starts.push_back(e);
-    for (int32_t e = kRemainderEntry - 15 - 300; e <= kRemainderEntry - 15; ++e)
-      starts.push_back(e);
-    std::vector<int32_t> entries(16);
-    for (int32_t e : starts) {
-      for (int32_t i = 0; i < 16; ++i) entries[static_cast<std::size_t>(i)] = e + i;
-      const int32_t last = INT32_MAX / e * e;
-      for (int32_t c : {last, last - e, last - 1, last + 1, INT32_MAX,
-                        (kSingleExact + e - 1) / e * e, 0, e, e + 1}) {
-        if (c < 0) continue;
-        ASSERT_EQ(test.hits(c, entries.data()), DividingSixteen(c, entries.data()))
-            << test.name << ": " << c << " entries from " << e;
-      }
-    }
-  }
-}
-
-TEST_P(GroupHits512, AgreeWithTheRemainderLoopOnRandomMultiples) {
-  std::mt19937 rng(12);
-  std::vector<int32_t> entries(16);
-  for (int n = 0; n < 300000; ++n) {
-    const int32_t top = n % 2 ? 46341 : kRemainderEntry;
-    const int32_t bottom = n % 3 == 0 ? 2 : n % 3 == 1 ? kReciprocalEntry : kNearestEntry;
-    for (int32_t& e : entries) e = std::uniform_int_distribution<int32_t>(bottom, top)(rng);
-    const int32_t e = entries[static_cast<std::size_t>(n % 16)];
-    const int32_t k = std::uniform_int_distribution<int32_t>(0, INT32_MAX / e)(rng);
-    const int32_t c = k * e - (n / 16 % 2);
-    if (c < 0) continue;
-    const uint32_t expected = DividingSixteen(c, entries.data());
-    ASSERT_EQ(Pieces().remainder_hits(c, entries.data()), expected) << c;
-    if (bottom >= kReciprocalEntry) {
-      ASSERT_EQ(Pieces().reciprocal_hits(c, entries.data()), expected) << c;
-    }
-    if (bottom >= kNearestEntry) {
-      ASSERT_EQ(Pieces().nearest_hits(c, entries.data()), expected) << c;
-    }
-  }
-}
-
 std::string PieceSetName(const testing::TestParamInfo<const avx512_emulated::Avx512Set*>& info) {
   std::string name = info.param->kernels->name;
   std::replace(name.begin(), name.end(), '-', '_');
@@ -427,7 +327,5 @@ std::string PieceSetName(const testing::TestParamInfo<const avx512_emulated::Avx
 
 INSTANTIATE_TEST_SUITE_P(Kernels, ReciprocalRange512,
                          testing::ValuesIn(avx512_emulated::RunnableSets()), PieceSetName);
-INSTANTIATE_TEST_SUITE_P(Kernels, GroupHits512, testing::ValuesIn(avx512_emulated::RunnableSets()),
-                         PieceSetName);
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The cache walk of every set (DivideKernels::walk), written once over the few integer
+// operations of its lanes: a batch of candidates against the table, by exact modular inverses.
+//
+// Why it gives the answers of the remainder loop: an odd d has an inverse d' modulo 2^32
+// (d d' = 1 modulo 2^32), and multiplying by d' modulo 2^32 permutes the 32-bit values. For a
+// candidate c from 0 to 2^31 - 1 take k = c d' modulo 2^32, so that k d = c modulo 2^32. If d
+// divides c, k is c / d, at most (2^31 - 1) / d. If not, the whole number k d is not c but
+// differs from it by a multiple of 2^32, and both are at least 0, so k d >= 2^32 and
+// k >= 2^32 / d. So d divides c exactly when k <= T, for any T from (2^31 - 1) / d to below
+// 2^32 / d: one multiplication and one comparison a test, with no rounding in the test itself
+// (Granlund and Montgomery, 1994; Lemire, Kaser and Kurz, 2019).
+//
+// The inverse: x = 3d XOR 2 is an inverse of odd d modulo 2^5, and a step x <- x (2 - d x)
+// turns an inverse modulo 2^j into one modulo 2^2j (if d x = 1 + m 2^j, then
+// d x (2 - d x) = 1 - m^2 2^2j), so three steps give one modulo 2^40, and so modulo 2^32.
+//
+// The limit T of each lane type (L::Limit) lies within that window. The vector ones are
+// 3 * 2^30 / d divided in single precision, exact operands for d below 2^24, and rounded
+// toward zero: the quotient lies within 2^-23 of its value relative in any rounding mode, so
+// T > 3 * 2^30 / d (1 - 2^-23) - 1, which is at least 2^31 / d for every d up to 2^29, and
+// T <= 3 * 2^30 / d (1 + 2^-23) < 2^32 / d. T is below 2^31, so its conversion is exact and in
+// range.
+//
+// The inverses and limits are formed in registers, a group of kLanes entries at a time, and
+// every candidate of the batch still walking is tried against the group before the next is
+// read: the cost of forming them is shared by the batch, and the table is the only storage
+// the walk reads.
+//
+// A file that includes this header defines PRIMES_LANES_TARGET first, as for primes/lanes.h,
+// and instantiates WalkByInverses there only. A type of lanes L provides:
+//   L::Lanes, L::Mask  a vector of L::kLanes 32-bit unsigned integers, and the lanes of a test
+//   Set(x)             every lane x
+//   Load(p)            the entries p[0] to p[kLanes - 1]
+//   Mul(a, b), Sub(a, b), Xor(a, b): lane by lane, modulo 2^32
+//   Limit(d)           a T as above, lane by lane, for odd d from 3 to 2^24 - 1
+//   AtMost(a, b)       the lanes where a <= b
+//   FirstLanes(n)      lanes 0 to n - 1, for 1 <= n <= kLanes
+//   And, Or, Any       of masks
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#ifndef PRIMES_LANES_TARGET
+#error "define PRIMES_LANES_TARGET before including primes/walk.h"
+#endif
+
+namespace {
+
+// The inverses and the limits of a group of entries.
+template <typename L>
+struct InverseGroup {
+  typename L::Lanes inverse;
+  typename L::Lanes limit;
+};
+
+template <typename L>
+PRIMES_LANES_TARGET inline InverseGroup<L> Inverses(typename L::Lanes d) {
+  const typename L::Lanes two = L::Set(2);
+  typename L::Lanes x = L::Xor(L::Mul(d, L::Set(3)), two);
+  x = L::Mul(x, L::Sub(two, L::Mul(d, x)));
+  x = L::Mul(x, L::Sub(two, L::Mul(d, x)));
+  x = L::Mul(x, L::Sub(two, L::Mul(d, x)));
+  return {x, L::Limit(d)};
+}
+
+// The lanes of the group whose entry divides c.
+template <typename L>
+PRIMES_LANES_TARGET inline typename L::Mask GroupDivides(const InverseGroup<L>& g, int32_t c) {
+  return L::AtMost(L::Mul(L::Set(static_cast<uint32_t>(c)), g.inverse), g.limit);
+}
+
+// The entries p[0] to p[n - 1], for 1 <= n < kLanes, and 3, which every lane takes, in the
+// others: no entry from p[n] on is read.
+template <typename L>
+PRIMES_LANES_TARGET inline typename L::Lanes LoadFirst(const int32_t* p, int32_t n) {
+  int32_t entries[L::kLanes];
+  for (int32_t i = 0; i < L::kLanes; ++i) entries[i] = i < n ? p[i] : 3;
+  return L::Load(entries);
+}
+
+// Bit j of the answer, for j < m, is set when one of table[0] to table[counts[j] - 1] divides
+// candidates[j]; DivideKernels::walk says what the arguments must be.
+template <typename L>
+PRIMES_LANES_TARGET uint64_t WalkByInverses(const int32_t* table, const int32_t* candidates,
+                                            const int32_t* counts, int32_t m) {
+  constexpr int32_t kLanes = L::kLanes;
+  uint64_t walking = 0;
+  int32_t shortest = INT32_MAX;
+  int32_t longest = 0;
+  for (int32_t j = 0; j < m; ++j) {
+    if (counts[j] <= 0) continue;
+    walking |= uint64_t{1} << j;
+    shortest = std::min(shortest, counts[j]);
+    longest = std::max(longest, counts[j]);
+  }
+  uint64_t divisible = 0;
+  int32_t i = 0;
+  // Rounds of four groups, and then groups, that every walking candidate takes whole.
+  for (; walking != 0 && i + 4 * kLanes <= shortest; i += 4 * kLanes) {
+    const InverseGroup<L> g0 = Inverses<L>(L::Load(table + i));
+    const InverseGroup<L> g1 = Inverses<L>(L::Load(table + i + kLanes));
+    const InverseGroup<L> g2 = Inverses<L>(L::Load(table + i + 2 * kLanes));
+    const InverseGroup<L> g3 = Inverses<L>(L::Load(table + i + 3 * kLanes));
+    for (uint64_t left = walking; left != 0; left &= left - 1) {
+      const int32_t j = std::countr_zero(left);
+      const int32_t c = candidates[j];
+      if (L::Any(L::Or(L::Or(GroupDivides(g0, c), GroupDivides(g1, c)),
+                       L::Or(GroupDivides(g2, c), GroupDivides(g3, c))))) {
+        divisible |= uint64_t{1} << j;
+        walking &= ~(uint64_t{1} << j);
+      }
+    }
+  }
+  for (; walking != 0 && i + kLanes <= shortest; i += kLanes) {
+    const InverseGroup<L> g = Inverses<L>(L::Load(table + i));
+    for (uint64_t left = walking; left != 0; left &= left - 1) {
+      const int32_t j = std::countr_zero(left);
+      if (L::Any(GroupDivides(g, candidates[j]))) {
+        divisible |= uint64_t{1} << j;
+        walking &= ~(uint64_t{1} << j);
+      }
+    }
+  }
+  // The rest, each candidate's lanes past its count masked out, and no entry read at or past
+  // the longest count.
+  for (; walking != 0 && i < longest; i += kLanes) {
+    const int32_t in_table = longest - i;
+    const InverseGroup<L> g =
+        Inverses<L>(in_table >= kLanes ? L::Load(table + i) : LoadFirst<L>(table + i, in_table));
+    for (uint64_t left = walking; left != 0; left &= left - 1) {
+      const int32_t j = std::countr_zero(left);
+      const uint64_t bit = uint64_t{1} << j;
+      const int32_t own = counts[j] - i;
+      if (own <= 0) {
+        walking &= ~bit;
+        continue;
+      }
+      if (L::Any(L::And(GroupDivides(g, candidates[j]), L::FirstLanes(std::min(own, kLanes))))) {
+        divisible |= bit;
+        walking &= ~bit;
+      } else if (own <= kLanes) {
+        walking &= ~bit;
+      }
+    }
+  }
+  return divisible;
+}
+
+}  // namespace
