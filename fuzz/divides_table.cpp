@@ -9,7 +9,6 @@
 //   near misses, are common rather than rare;
 // - bit 2: every candidate has the same count, as most of the search's batches do.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,18 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::unique_ptr<int32_t[]> table(new int32_t[static_cast<std::size_t>(reach)]);
   std::copy_n(entries.begin(), reach, table.get());
 
-  uint64_t plain = 0;
+  bool plain[kWalkBatch];
   for (std::size_t j = 0; j < candidates.size(); ++j)
-    if (TablePlain(candidates[j], table.get(), 0, counts[j], INT32_MAX)) plain |= uint64_t{1} << j;
+    plain[j] = TablePlain(candidates[j], table.get(), 0, counts[j], INT32_MAX);
   std::vector<const DivideKernels*> sets = UsableKernels();
   for (const DivideKernels* set : avx512_emulated::Kernels()) sets.push_back(set);
   for (const DivideKernels* set : sets) {
-    const uint64_t ours = set->walk(table.get(), candidates.data(), counts.data(), m);
-    if (ours == plain) continue;
-    const auto j = static_cast<std::size_t>(std::countr_zero(ours ^ plain));
-    Differ("%s walks %d entries from %d for %d: %s; the remainder loop: %s", set->name, counts[j],
-           table[0], candidates[j], ours >> j & 1 ? "divisible" : "not divisible",
-           plain >> j & 1 ? "divisible" : "not divisible");
+    bool ours[kWalkBatch];
+    for (std::size_t j = 0; j < candidates.size(); ++j) ours[j] = !plain[j];
+    set->walk(table.get(), candidates.data(), counts.data(), m, ours);
+    for (std::size_t j = 0; j < candidates.size(); ++j)
+      if (ours[j] != plain[j])
+        Differ("%s walks %d entries from %d for %d: %s; the remainder loop: %s", set->name,
+               counts[j], table[0], candidates[j], ours[j] ? "divisible" : "not divisible",
+               plain[j] ? "divisible" : "not divisible");
   }
   return 0;
 }

@@ -59,7 +59,7 @@ constexpr int32_t kBatchFrom = 19 * 19;
 
 // A batch is at most this many blocks of eight candidates, and ends before its survivors could
 // pass kWalkBatch.
-constexpr int32_t kBatchBlocks = 32;
+constexpr int32_t kBatchBlocks = 128;
 
 }  // namespace
 
@@ -99,6 +99,7 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
     if (IsPrime2(kernels, candidate, table, found)) table[found++] = candidate;
   // The first entry whose square is above the candidate: entries 8 to reach - 1 are walked.
   int32_t reach = 8;
+  int64_t reach_square = found > reach ? int64_t{table[reach]} * table[reach] : INT64_MAX;
   FirstEightResidues residues = ResiduesOf(candidate);
   while (found < n && candidate <= INT32_MAX - 8) {
     int32_t survivors[kWalkBatch];
@@ -109,15 +110,19 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
          ++blocks, candidate += 8, residues = StepEight(residues)) {
       for (uint32_t left = ~DivisibleByFirstEight(residues) & 0xffu; left != 0; left &= left - 1) {
         const int32_t c = candidate + std::countr_zero(left);
-        while (reach < found && int64_t{table[reach]} * table[reach] <= c) ++reach;
+        while (c >= reach_square) {
+          ++reach;
+          reach_square = found > reach ? int64_t{table[reach]} * table[reach] : INT64_MAX;
+        }
         survivors[m] = c;
         counts[m] = reach - 8;
         ++m;
       }
     }
-    const uint64_t divisible = kernels.walk(table + 8, survivors, counts, m);
+    bool divisible[kWalkBatch];
+    kernels.walk(table + 8, survivors, counts, m, divisible);
     for (int32_t j = 0; j < m && found < n; ++j)
-      if ((divisible >> j & 1) == 0) table[found++] = survivors[j];
+      if (!divisible[j]) table[found++] = survivors[j];
   }
   for (; found < n; ++candidate) {
     if (IsPrime2(kernels, candidate, table, found)) table[found++] = candidate;

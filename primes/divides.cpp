@@ -29,7 +29,7 @@ struct PlainLanes {
   struct Lanes {
     uint32_t v[4];
   };
-  using Mask = uint32_t;  // bit i for lane i
+  using Mask = uint32_t;  // how many lanes hit
   static constexpr int32_t kLanes = 4;
 
   template <typename F>
@@ -56,14 +56,14 @@ struct PlainLanes {
   static Lanes Limit(Lanes d) {
     return Each([&](int i) { return UINT32_MAX / d.v[i]; });
   }
+  // The number of lanes that hit, counted by their misses, which a compare and an add with
+  // carry count without a branch.
   static Mask AtMost(Lanes a, Lanes b) {
-    Mask m = 0;
-    for (int i = 0; i < kLanes; ++i) m |= static_cast<Mask>(a.v[i] <= b.v[i]) << i;
-    return m;
+    Mask misses = 0;
+    for (int i = 0; i < kLanes; ++i) misses += static_cast<Mask>(b.v[i] < a.v[i]);
+    return kLanes - misses;
   }
-  static Mask FirstLanes(int32_t n) { return (Mask{1} << n) - 1; }
-  static Mask And(Mask a, Mask b) { return a & b; }
-  static Mask Or(Mask a, Mask b) { return a | b; }
+  static Mask Or(Mask a, Mask b) { return a + b; }
   static bool Any(Mask m) { return m != 0; }
 };
 
@@ -74,9 +74,9 @@ struct PlainLanes {
 
 namespace {
 
-uint64_t WalkPlain(const int32_t* table, const int32_t* candidates, const int32_t* counts,
-                   int32_t m) {
-  return WalkByInverses<PlainLanes>(table, candidates, counts, m);
+void WalkPlain(const int32_t* table, const int32_t* candidates, const int32_t* counts, int32_t m,
+               bool* divisible) {
+  WalkByInverses<PlainLanes>(table, candidates, counts, m, divisible);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ PRIMES_LANES_TARGET bool DivideRange(int32_t c, int32_t lo, int32_t hi) {
   return RangeByDivision<AvxSingle, AvxDouble>(c, lo, hi);
 }
 
-PRIMES_LANES_TARGET uint64_t WalkAvx(const int32_t* table, const int32_t* candidates,
-                                     const int32_t* counts, int32_t m) {
-  return WalkByInverses<AvxInverseLanes>(table, candidates, counts, m);
+PRIMES_LANES_TARGET void WalkAvx(const int32_t* table, const int32_t* candidates,
+                                 const int32_t* counts, int32_t m, bool* divisible) {
+  WalkByInverses<AvxInverseLanes>(table, candidates, counts, m, divisible);
 }
 
 }  // namespace

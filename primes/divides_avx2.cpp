@@ -75,9 +75,9 @@ __attribute__((target("avx2"))) bool RangeAvx2(int32_t c, int32_t lo, int32_t hi
   return split <= hi && ReciprocalRange(c, split, hi);
 }
 
-PRIMES_LANES_TARGET uint64_t WalkAvx2(const int32_t* table, const int32_t* candidates,
-                                      const int32_t* counts, int32_t m) {
-  return WalkByInverses<Avx2InverseLanes>(table, candidates, counts, m);
+PRIMES_LANES_TARGET void WalkAvx2(const int32_t* table, const int32_t* candidates,
+                                  const int32_t* counts, int32_t m, bool* divisible) {
+  WalkByInverses<Avx2InverseLanes>(table, candidates, counts, m, divisible);
 }
 
 }  // namespace

@@ -130,9 +130,9 @@ struct Avx512InverseLanes {
   static bool Any(Mask m) { return m != 0; }
 };
 
-TARGET_AVX512 uint64_t WalkAvx512(const int32_t* table, const int32_t* candidates,
-                                  const int32_t* counts, int32_t m) {
-  return WalkByInverses<Avx512InverseLanes>(table, candidates, counts, m);
+TARGET_AVX512 void WalkAvx512(const int32_t* table, const int32_t* candidates,
+                              const int32_t* counts, int32_t m, bool* divisible) {
+  WalkByInverses<Avx512InverseLanes>(table, candidates, counts, m, divisible);
 }
 
 // Divisors below c / kReciprocal14Quotient go by division; most composite candidates end among

@@ -81,9 +81,9 @@ bool RangeNeon(int32_t c, int32_t lo, int32_t hi) {
   return RangeByDivision<NeonSingle, NeonDouble>(c, lo, hi);
 }
 
-uint64_t WalkNeon(const int32_t* table, const int32_t* candidates, const int32_t* counts,
-                  int32_t m) {
-  return WalkByInverses<NeonInverseLanes>(table, candidates, counts, m);
+void WalkNeon(const int32_t* table, const int32_t* candidates, const int32_t* counts, int32_t m,
+              bool* divisible) {
+  WalkByInverses<NeonInverseLanes>(table, candidates, counts, m, divisible);
 }
 
 }  // namespace

@@ -22,16 +22,16 @@ struct DivideKernels {
   bool (*usable)();
   // Whether some d with lo <= d <= hi divides c. Needs 2 <= lo and hi < c.
   bool (*range)(int32_t c, int32_t lo, int32_t hi);
-  // The cache walk of a batch of candidates (primes/walk.h): bit j of the answer, for j < m, is
-  // set when one of table[0] to table[counts[j] - 1] divides candidates[j]. Needs
+  // The cache walk of a batch of candidates (primes/walk.h): divisible[j], for j < m, is set
+  // to whether one of table[0] to table[counts[j] - 1] divides candidates[j]. Needs
   // 0 <= m <= kWalkBatch and each candidate from 0 to INT32_MAX; every entry that a count
   // reaches is odd, from 3 to kWalkEntry; a count of 0 or less tries nothing. No entry at or
   // beyond the largest count is read.
-  uint64_t (*walk)(const int32_t* table, const int32_t* candidates, const int32_t* counts,
-                   int32_t m);
+  void (*walk)(const int32_t* table, const int32_t* candidates, const int32_t* counts, int32_t m,
+               bool* divisible);
 };
 
-inline constexpr int32_t kWalkBatch = 64;
+inline constexpr int32_t kWalkBatch = 256;
 inline constexpr int32_t kWalkEntry = (1 << 24) - 1;
 
 // The set the programs use: the first usable entry of the table, chosen on the first call.

@@ -34,12 +34,10 @@
 //   Mul(a, b), Sub(a, b), Xor(a, b): lane by lane, modulo 2^32
 //   Limit(d)           a T as above, lane by lane, for odd d from 3 to 2^24 - 1
 //   AtMost(a, b)       the lanes where a <= b
-//   FirstLanes(n)      lanes 0 to n - 1, for 1 <= n <= kLanes
-//   And, Or, Any       of masks
+//   Or, Any            of masks
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #ifndef PRIMES_LANES_TARGET
@@ -71,81 +69,90 @@ PRIMES_LANES_TARGET inline typename L::Mask GroupDivides(const InverseGroup<L>& 
   return L::AtMost(L::Mul(L::Set(static_cast<uint32_t>(c)), g.inverse), g.limit);
 }
 
-// The entries p[0] to p[n - 1], for 1 <= n < kLanes, and 3, which every lane takes, in the
-// others: no entry from p[n] on is read.
+// The entries p[0] to p[n - 1], for 1 <= n < kLanes, and p[0] again in the other lanes, which
+// leaves the answer as it is: no entry from p[n] on is read.
 template <typename L>
 PRIMES_LANES_TARGET inline typename L::Lanes LoadFirst(const int32_t* p, int32_t n) {
   int32_t entries[L::kLanes];
-  for (int32_t i = 0; i < L::kLanes; ++i) entries[i] = i < n ? p[i] : 3;
+  for (int32_t i = 0; i < L::kLanes; ++i) entries[i] = p[i < n ? i : 0];
   return L::Load(entries);
 }
 
-// Bit j of the answer, for j < m, is set when one of table[0] to table[counts[j] - 1] divides
-// candidates[j]; DivideKernels::walk says what the arguments must be.
+// Sets divisible[j] when one of table[0] to table[counts[j] - 1] divides candidates[j], and
+// clears it when none does, for j < m; DivideKernels::walk says what the arguments must be.
+// The candidates still walking are kept packed at the front of a list of their own, so that a
+// round tries each with no test of whether it is still walking.
 template <typename L>
-PRIMES_LANES_TARGET uint64_t WalkByInverses(const int32_t* table, const int32_t* candidates,
-                                            const int32_t* counts, int32_t m) {
+PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* candidates,
+                                        const int32_t* counts, int32_t m, bool* divisible) {
   constexpr int32_t kLanes = L::kLanes;
-  uint64_t walking = 0;
+  int32_t walking[kWalkBatch];  // indices of the candidates
+  int32_t n = 0;
   int32_t shortest = INT32_MAX;
   int32_t longest = 0;
   for (int32_t j = 0; j < m; ++j) {
+    divisible[j] = false;
     if (counts[j] <= 0) continue;
-    walking |= uint64_t{1} << j;
+    walking[n++] = j;
     shortest = std::min(shortest, counts[j]);
     longest = std::max(longest, counts[j]);
   }
-  uint64_t divisible = 0;
+  // Drops walking[k] from the list, its place taken by the last.
+  const auto drop = [&walking, &n](int32_t k) { walking[k] = walking[--n]; };
   int32_t i = 0;
   // Rounds of four groups, and then groups, that every walking candidate takes whole.
-  for (; walking != 0 && i + 4 * kLanes <= shortest; i += 4 * kLanes) {
+  for (; n != 0 && i + 4 * kLanes <= shortest; i += 4 * kLanes) {
     const InverseGroup<L> g0 = Inverses<L>(L::Load(table + i));
     const InverseGroup<L> g1 = Inverses<L>(L::Load(table + i + kLanes));
     const InverseGroup<L> g2 = Inverses<L>(L::Load(table + i + 2 * kLanes));
     const InverseGroup<L> g3 = Inverses<L>(L::Load(table + i + 3 * kLanes));
-    for (uint64_t left = walking; left != 0; left &= left - 1) {
-      const int32_t j = std::countr_zero(left);
-      const int32_t c = candidates[j];
+    for (int32_t k = 0; k < n;) {
+      const int32_t c = candidates[walking[k]];
       if (L::Any(L::Or(L::Or(GroupDivides(g0, c), GroupDivides(g1, c)),
                        L::Or(GroupDivides(g2, c), GroupDivides(g3, c))))) {
-        divisible |= uint64_t{1} << j;
-        walking &= ~(uint64_t{1} << j);
+        divisible[walking[k]] = true;
+        drop(k);
+      } else {
+        ++k;
       }
     }
   }
-  for (; walking != 0 && i + kLanes <= shortest; i += kLanes) {
+  for (; n != 0 && i + kLanes <= shortest; i += kLanes) {
     const InverseGroup<L> g = Inverses<L>(L::Load(table + i));
-    for (uint64_t left = walking; left != 0; left &= left - 1) {
-      const int32_t j = std::countr_zero(left);
-      if (L::Any(GroupDivides(g, candidates[j]))) {
-        divisible |= uint64_t{1} << j;
-        walking &= ~(uint64_t{1} << j);
+    for (int32_t k = 0; k < n;) {
+      if (L::Any(GroupDivides(g, candidates[walking[k]]))) {
+        divisible[walking[k]] = true;
+        drop(k);
+      } else {
+        ++k;
       }
     }
   }
-  // The rest, each candidate's lanes past its count masked out, and no entry read at or past
-  // the longest count.
-  for (; walking != 0 && i < longest; i += kLanes) {
-    const int32_t in_table = longest - i;
+  // The rest: each group as far as the longest count reaches, its other lanes holding its first
+  // entry again; a candidate whose count ends before that takes a group of its own last entries.
+  // So no entry at or past a candidate's count is tried, nor any past the longest read.
+  for (; n != 0 && i < longest; i += kLanes) {
+    const int32_t in_table = std::min(kLanes, longest - i);
     const InverseGroup<L> g =
-        Inverses<L>(in_table >= kLanes ? L::Load(table + i) : LoadFirst<L>(table + i, in_table));
-    for (uint64_t left = walking; left != 0; left &= left - 1) {
-      const int32_t j = std::countr_zero(left);
-      const uint64_t bit = uint64_t{1} << j;
+        Inverses<L>(in_table == kLanes ? L::Load(table + i) : LoadFirst<L>(table + i, in_table));
+    for (int32_t k = 0; k < n;) {
+      const int32_t j = walking[k];
       const int32_t own = counts[j] - i;
       if (own <= 0) {
-        walking &= ~bit;
+        drop(k);
         continue;
       }
-      if (L::Any(L::And(GroupDivides(g, candidates[j]), L::FirstLanes(std::min(own, kLanes))))) {
-        divisible |= bit;
-        walking &= ~bit;
-      } else if (own <= kLanes) {
-        walking &= ~bit;
-      }
+      const bool hit =
+          own >= in_table
+              ? L::Any(GroupDivides(g, candidates[j]))
+              : L::Any(GroupDivides(Inverses<L>(LoadFirst<L>(table + i, own)), candidates[j]));
+      divisible[j] = hit;
+      if (hit || own <= kLanes)
+        drop(k);
+      else
+        ++k;
     }
   }
-  return divisible;
 }
 
 }  // namespace

@@ -83,29 +83,25 @@ TEST_P(KernelSet, AgreesWithTheRemainderLoopOnRanges) {
         << r.c << " " << r.lo << ".." << r.hi;
 }
 
-// The walk's answer from the remainder loop, candidate by candidate.
-uint64_t WalkByRemainders(const int32_t* table, const std::vector<int32_t>& candidates,
-                          const std::vector<int32_t>& counts) {
-  uint64_t divisible = 0;
-  for (std::size_t j = 0; j < candidates.size(); ++j)
-    if (TablePlain(candidates[j], table, 0, counts[j], INT32_MAX)) divisible |= uint64_t{1} << j;
-  return divisible;
-}
-
 // One walk, from a table of exactly the largest count, so that the address sanitizer sees any
-// read past it, held to the remainder loop.
+// read past it, held to the remainder loop candidate by candidate. The answers start out the
+// opposite of the remainder loop's, so that every one must be written.
 void ExpectWalk(const DivideKernels& set, const std::vector<int32_t>& entries,
                 const std::vector<int32_t>& candidates, const std::vector<int32_t>& counts) {
   int32_t longest = 0;
   for (int32_t count : counts) longest = std::max(longest, count);
   const std::vector<int32_t> table(entries.begin(), entries.begin() + longest);
-  const auto m = static_cast<int32_t>(candidates.size());
-  const uint64_t ours = set.walk(table.data(), candidates.data(), counts.data(), m);
-  const uint64_t plain = WalkByRemainders(table.data(), candidates, counts);
-  if (ours == plain) return;
+  bool plain[kWalkBatch];
+  bool ours[kWalkBatch];
+  for (std::size_t j = 0; j < candidates.size(); ++j) {
+    plain[j] = TablePlain(candidates[j], table.data(), 0, counts[j], INT32_MAX);
+    ours[j] = !plain[j];
+  }
+  set.walk(table.data(), candidates.data(), counts.data(), static_cast<int32_t>(candidates.size()),
+           ours);
   for (std::size_t j = 0; j < candidates.size(); ++j)
-    ASSERT_EQ(ours >> j & 1, plain >> j & 1)
-        << candidates[j] << " against " << counts[j] << " entries from " << table[0];
+    ASSERT_EQ(ours[j], plain[j]) << candidates[j] << " against " << counts[j] << " entries from "
+                                 << table[0];
 }
 
 // The odd primes up to 46,341, which are all that the search's walks meet.
@@ -169,16 +165,20 @@ TEST_P(KernelSet, WalkAgreesWithTheRemainderLoopUpToTheLargestInteger) {
              std::vector<int32_t>(candidates.size(), static_cast<int32_t>(count)));
 }
 
-// Batches of every size up to kWalkBatch, with counts of every kind in one batch: none, below
-// zero, ending in every lane of a group, and far apart; the candidates from 0 and 1 on, random
-// ones and products of two primes, whose walks end true only if they reach the smaller.
+// Batches of every size up to 40, and around 64 and 128 up to kWalkBatch, with counts of every
+// kind in one batch: none, below zero, ending in every lane of a group, and far apart; the
+// candidates from 0 and 1 on, random ones and products of two primes, whose walks end true only
+// if they reach the smaller.
 TEST_P(KernelSet, WalksBatchesOfEverySizeAndCountAsTheRemainderLoopDoes) {
   const std::vector<int32_t> primes = OddPrimes();
   std::mt19937 rng(11);
   const auto pick = [&rng](int32_t lo, int32_t hi) {
     return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
   };
-  for (int32_t m = 0; m <= kWalkBatch; ++m) {
+  std::vector<int32_t> sizes;
+  for (int32_t m = 0; m <= 40; ++m) sizes.push_back(m);
+  for (int32_t m : {63, 64, 65, 127, 128, 129, kWalkBatch - 1, kWalkBatch}) sizes.push_back(m);
+  for (int32_t m : sizes) {
     for (int trial = 0; trial < 6; ++trial) {
       std::vector<int32_t> candidates;
       std::vector<int32_t> counts;
