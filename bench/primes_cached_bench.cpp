@@ -1,5 +1,6 @@
 // The prime-cache search against, in the same run, the vector-division search of the first
-// release at the sizes its goals name and the same algorithm written with plain remainders;
+// release at the sizes its goals name and the same algorithm written with plain remainders, on
+// the chosen set and on the plain one;
 // every kernel set preferred to the AVX2 set against that set; and the writing of its prime
 // list file against the search itself.
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "bench/primes_kernel_sets.h"
 #include "bench/primes_vectordiv.h"
 #include "primes/findprime.h"
+#include "primes/kernels.h"
 #include "primes/primelist.h"
 #include "reference/primes.h"
 
@@ -26,6 +28,9 @@ void Search(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+
+// The search on the plain set, the scalar walk that processors without a faster set run.
+void FindPrimePlain(int32_t n, int32_t* table) { FindPrimeWith(kPlainKernels, n, table); }
 
 // The 2,000,000-line file, written to the temporary folder (in the page cache, as a fresh
 // file usually is).
@@ -55,6 +60,9 @@ PRIMES_BENCH(Search<FindPrime>, "cached_n10000000_vs_vectordiv/FindPrime", 10000
 PRIMES_BENCH(Search<reference::CachedFindPrime>, "cached_n2000000_vs_remainders/baseline", 2000000,
              3);
 PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 2000000, 3);
+PRIMES_BENCH(Search<reference::CachedFindPrime>, "cached_plain_n1000000_vs_remainders/baseline",
+             1000000, 3);
+PRIMES_BENCH(Search<FindPrimePlain>, "cached_plain_n1000000_vs_remainders/FindPrime", 1000000, 3);
 // Here the search is the baseline: the write should cost less than a tenth of it.
 PRIMES_BENCH(Search<FindPrime>, "file_vs_search/baseline", 2000000, 5);
 PRIMES_BENCH(WriteFile, "file_vs_search/write_2000000_lines", 2000000, 5);

@@ -56,12 +56,13 @@ struct PlainLanes {
   static Lanes Limit(Lanes d) {
     return Each([&](int i) { return UINT32_MAX / d.v[i]; });
   }
-  // The number of lanes that hit, counted by their misses, which a compare and an add with
-  // carry count without a branch.
+  // The number of lanes that hit, counted without a branch. (Counted as kLanes less the misses,
+  // it came out wrong from GCC 12 for 64-bit Arm at -O3, in its vectorized form; the kernel
+  // tests on that build caught it.)
   static Mask AtMost(Lanes a, Lanes b) {
-    Mask misses = 0;
-    for (int i = 0; i < kLanes; ++i) misses += static_cast<Mask>(b.v[i] < a.v[i]);
-    return kLanes - misses;
+    Mask hits = 0;
+    for (int i = 0; i < kLanes; ++i) hits += static_cast<Mask>(a.v[i] <= b.v[i]);
+    return hits;
   }
   static Mask Or(Mask a, Mask b) { return a + b; }
   static bool Any(Mask m) { return m != 0; }

@@ -1,10 +1,10 @@
 // The divisibility tests at the heart of both prime searches, in sets of kernels, and the table
-// they are chosen from. The plain set (divides.cpp) is the reference that every other set must
-// equal answer for answer; each faster set lives in a file of its own, for one processor family,
-// and is one entry of the table in divides.cpp. A new set adds its file, its constant below and
-// its entry there, before the sets it beats: the programs take the first usable entry, and the
-// tests and the fuzz targets hold every usable one to the plain set, and the AVX-512 set on any
-// processor through its emulated builds (kernels_emulated.h). The tests fail for a set that runs
+// they are chosen from. The remainder loops (divides.cpp) are the reference that every set, the
+// plain one included, must equal answer for answer; each faster set lives in a file of its own,
+// for one processor family, and is one entry of the table in divides.cpp. A new set adds its
+// file, its constant below and its entry there, before the sets it beats: the programs take the
+// first usable entry, and the tests and the fuzz targets hold every usable one to the remainder
+// loops, and the AVX-512 set on any processor through its emulated builds (kernels_emulated.h). The tests fail for a set that runs
 // neither natively nor emulated, so a new set needs an emulated twin where it cannot run on
 // every test machine.
 #pragma once
@@ -15,8 +15,8 @@
 #include "common/processor.h"
 
 // One implementation of each test, and one entry of the table: its name, whether this
-// processor can run it, and the tests. Each answers exactly what the plain remainder loop
-// answers; only how many divisions are tried past a hit may differ.
+// processor can run it, and the tests. Each answers exactly what the remainder loop answers;
+// only how many divisors are tried past a hit may differ.
 struct DivideKernels {
   const char* name;
   bool (*usable)();
@@ -31,6 +31,8 @@ struct DivideKernels {
                bool* divisible);
 };
 
+// The largest batch of a walk, and the largest entry it takes: the argument of primes/walk.h
+// needs entries that single precision holds exactly.
 inline constexpr int32_t kWalkBatch = 256;
 inline constexpr int32_t kWalkEntry = (1 << 24) - 1;
 
@@ -38,7 +40,7 @@ inline constexpr int32_t kWalkEntry = (1 << 24) - 1;
 const DivideKernels& ChosenKernels();
 
 // Every set this processor can run, in the order of the table, the plain one last: what the
-// tests and the fuzz targets hold to the plain set.
+// tests and the fuzz targets hold to the remainder loops.
 std::vector<const DivideKernels*> UsableKernels();
 
 // Every set of the table that this build holds, usable here or not, best first.

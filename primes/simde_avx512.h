@@ -4,19 +4,14 @@
 // whose exactness the set's arguments use:
 // - _mm512_rcp14_ps, missing: the reciprocal that errs by all but a hair of the instruction's
 //   bound, low or high as the build asks (Reciprocal14 below);
-// - _mm512_div_round_ps and _mm512_cvt_roundps_epi32, missing, and _mm512_cvt_roundepi32_ps
-//   and _mm512_roundscale_ps and _pd: the embedded rounding honoured whatever the current
-//   rounding mode, since the arguments count on round to nearest there and the tests may run
-//   under any mode; SIMDe's own forms may defer to the mode or to the host's rounding
-//   instructions;
-// - _mm512_mask_loadu_epi32, missing: it must not read the lanes left out, as the walk's last
-//   group relies on (SIMDe's loads read all sixteen);
-// - _mm512_mask_cmple_epi32_mask, whose SIMDe alias takes a fourth argument;
-// - _mm512_cvtepi32_ps, _mm512_cvtepi32_pd, _mm512_cvttps_epi32 and _mm512_testn_epi32_mask,
-//   missing, and the names __mmask8, __mmask16 and _MM_FROUND_NO_EXC, which SIMDe spells only
-//   with its own prefix;
+// - _mm512_div_round_ps, missing, and _mm512_roundscale_ps: the embedded rounding honoured
+//   whatever the current rounding mode, since the arguments count on round to nearest there and
+//   the tests may run under any mode; SIMDe's own forms may defer to the mode or to the host's
+//   rounding instructions;
+// - _mm512_cvtepi32_ps and _mm512_cvttps_epi32, missing, and the names __mmask8, __mmask16 and
+//   _MM_FROUND_NO_EXC, which SIMDe spells only with its own prefix;
 // - _mm512_mullo_epi32 and _mm512_sub_epi32, which SIMDe forms in signed lanes, where an
-//   overflow is undefined: the instructions wrap, and the remainders of the walk count on it.
+//   overflow is undefined: the instructions wrap, and the inverses of the walk count on it.
 // It is included once per build, with SMALLTOOLS_AVX512_EMULATED naming the build's namespace
 // and SMALLTOOLS_RCP14_SIDE its reciprocal's side (-1 low, +1 high): the definitions live in
 // that namespace, so that the two builds' differing reciprocals never meet under one name.
@@ -41,18 +36,12 @@ static_assert(SMALLTOOLS_RCP14_SIDE == -1 || SMALLTOOLS_RCP14_SIDE == 1);
 
 #undef _mm512_rcp14_ps
 #undef _mm512_cvtepi32_ps
-#undef _mm512_cvtepi32_pd
 #undef _mm512_cvttps_epi32
-#undef _mm512_testn_epi32_mask
 #undef _mm512_mullo_epi32
 #undef _mm512_sub_epi32
 #undef _mm512_div_round_ps
 #undef _mm512_cvt_roundps_epi32
-#undef _mm512_cvt_roundepi32_ps
 #undef _mm512_roundscale_ps
-#undef _mm512_roundscale_pd
-#undef _mm512_mask_loadu_epi32
-#undef _mm512_mask_cmple_epi32_mask
 
 namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED {
 
@@ -166,13 +155,6 @@ inline __m512 _mm512_roundscale_ps(__m512 a, int imm) {
   return EachLane(a, [imm](float x) { return static_cast<float>(RoundWhole(x, imm)); });
 }
 
-inline __m512d _mm512_roundscale_pd(__m512d a, int imm) {
-  double lanes[8];
-  _mm512_storeu_pd(lanes, a);
-  for (double& lane : lanes) lane = RoundWhole(lane, imm);
-  return _mm512_loadu_pd(lanes);
-}
-
 // Whole numbers out of range give the instruction's "integer indefinite", INT32_MIN.
 inline __m512i _mm512_cvt_roundps_epi32(__m512 a, int imm) {
   float x[16];
@@ -185,22 +167,6 @@ inline __m512i _mm512_cvt_roundps_epi32(__m512 a, int imm) {
   return _mm512_loadu_si512(n);
 }
 
-inline __m512 _mm512_cvt_roundepi32_ps(__m512i a, int imm) {
-  int32_t n[16];
-  float x[16];
-  _mm512_storeu_si512(n, a);
-  for (int i = 0; i < 16; ++i) {
-    if (imm & _MM_FROUND_CUR_DIRECTION) {
-      x[i] = static_cast<float>(n[i]);
-    } else {
-      const float f = NearestFloat(n[i]);
-      const double exact = n[i];
-      x[i] = Directed(f, (exact > f) - (exact < f), imm);
-    }
-  }
-  return _mm512_loadu_ps(x);
-}
-
 // In the current mode, as the instruction converts.
 inline __m512 _mm512_cvtepi32_ps(__m512i a) {
   int32_t n[16];
@@ -210,26 +176,8 @@ inline __m512 _mm512_cvtepi32_ps(__m512i a) {
   return _mm512_loadu_ps(x);
 }
 
-inline __m512d _mm512_cvtepi32_pd(__m256i a) {
-  int32_t n[8];
-  double x[8];
-  _mm256_storeu_si256(n, a);
-  for (int i = 0; i < 8; ++i) x[i] = n[i];
-  return _mm512_loadu_pd(x);
-}
-
 inline __m512i _mm512_cvttps_epi32(__m512 a) {
   return _mm512_cvt_roundps_epi32(a, _MM_FROUND_TO_ZERO);
-}
-
-inline __mmask16 _mm512_testn_epi32_mask(__m512i a, __m512i b) {
-  int32_t x[16], y[16];
-  _mm512_storeu_si512(x, a);
-  _mm512_storeu_si512(y, b);
-  __mmask16 zero = 0;
-  for (int i = 0; i < 16; ++i)
-    if ((x[i] & y[i]) == 0) zero = static_cast<__mmask16>(zero | 1u << i);
-  return zero;
 }
 
 // Lane by lane in unsigned arithmetic, which wraps as the instructions do.
@@ -248,18 +196,6 @@ inline __m512i _mm512_mullo_epi32(__m512i a, __m512i b) {
 
 inline __m512i _mm512_sub_epi32(__m512i a, __m512i b) {
   return EachLanePair(a, b, [](uint32_t x, uint32_t y) { return x - y; });
-}
-
-inline __m512i _mm512_mask_loadu_epi32(__m512i src, __mmask16 k, const void* p) {
-  int32_t n[16];
-  _mm512_storeu_si512(n, src);
-  for (int i = 0; i < 16; ++i)
-    if (k >> i & 1) n[i] = static_cast<const int32_t*>(p)[i];
-  return _mm512_loadu_si512(n);
-}
-
-inline __mmask16 _mm512_mask_cmple_epi32_mask(__mmask16 k, __m512i a, __m512i b) {
-  return static_cast<__mmask16>(k & _mm512_cmple_epi32_mask(a, b));
 }
 
 }  // namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED

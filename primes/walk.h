@@ -10,9 +10,10 @@
 // 2^32 / d: one multiplication and one comparison a test, with no rounding in the test itself
 // (Granlund and Montgomery, 1994; Lemire, Kaser and Kurz, 2019).
 //
-// The inverse: x = 3d XOR 2 is an inverse of odd d modulo 2^5, and a step x <- x (2 - d x)
-// turns an inverse modulo 2^j into one modulo 2^2j (if d x = 1 + m 2^j, then
-// d x (2 - d x) = 1 - m^2 2^2j), so three steps give one modulo 2^40, and so modulo 2^32.
+// The inverse: x = 3d XOR 2 is an inverse of odd d modulo 2^5 (modulo 2^5 it depends only on d
+// modulo 2^5, so the sixteen odd residues show it), and a step x <- x (2 - d x) turns an
+// inverse modulo 2^j into one modulo 2^2j (if d x = 1 + m 2^j, then d x (2 - d x) =
+// 1 - m^2 2^2j), so three steps give one modulo 2^40, and so modulo 2^32.
 //
 // The limit T of each lane type (L::Limit) lies within that window. The vector ones are
 // 3 * 2^30 / d divided in single precision, exact operands for d below 2^24, and rounded
