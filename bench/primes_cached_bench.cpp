@@ -63,7 +63,7 @@ PRIMES_BENCH(Search<FindPrime>, "cached_n2000000_vs_remainders/FindPrime", 20000
 PRIMES_BENCH(Search<reference::CachedFindPrime>, "cached_plain_n1000000_vs_remainders/baseline",
              1000000, 3);
 PRIMES_BENCH(Search<FindPrimePlain>, "cached_plain_n1000000_vs_remainders/FindPrime", 1000000, 3);
-// Here the search is the baseline: the write should cost less than a tenth of it.
+// Here the search is the baseline: the write should cost less than a quarter of it.
 PRIMES_BENCH(Search<FindPrime>, "file_vs_search/baseline", 2000000, 5);
 PRIMES_BENCH(WriteFile, "file_vs_search/write_2000000_lines", 2000000, 5);
 
