@@ -4,9 +4,9 @@
 // for one processor family, and is one entry of the table in divides.cpp. A new set adds its
 // file, its constant below and its entry there, before the sets it beats: the programs take the
 // first usable entry, and the tests and the fuzz targets hold every usable one to the remainder
-// loops, and the AVX-512 set on any processor through its emulated builds (kernels_emulated.h). The tests fail for a set that runs
-// neither natively nor emulated, so a new set needs an emulated twin where it cannot run on
-// every test machine.
+// loops, and the AVX-512 set on any processor through its emulated builds (kernels_emulated.h). The
+// tests fail for a set that runs neither natively nor emulated, so a new set needs an emulated twin
+// where it cannot run on every test machine.
 #pragma once
 
 #include <cstdint>
