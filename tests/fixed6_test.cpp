@@ -1,13 +1,14 @@
 // The fast "%.6f" of the sine table and its plain twin, each against snprintf over millions of
 // values: random doubles of every magnitude, every exact tie of the sixth decimal around the
 // ends of the fast range, the doubles on either side of rounding boundaries, and the values
-// that tables really print.
+// that tables really print; and the row formatter against snprintf of the whole row.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -203,6 +204,127 @@ TEST(FormatInteger, AgreesWithPrintf) {
     char text[kIntegerRoom];
     ASSERT_EQ(std::string(text, FormatInteger(text, v)),
               std::string(expected, static_cast<std::size_t>(length)));
+  }
+}
+
+// What the row template gives for an index and four reals.
+std::string PrintfRow(int32_t index, const double (&values)[4]) {
+  char text[kMaxFixed6RowLength + 2];
+  const int length = std::snprintf(text, sizeof text, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", index,
+                                   values[0], values[1], values[2], values[3]);
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+std::string FormattedRow(int32_t index, const double (&values)[4]) {
+  // Exactly the room it may use, so that the address sanitizer sees a byte more.
+  char text[kMaxFixed6RowLength];
+  return std::string(text,
+                     FormatFixed6Row(text, index, values[0], values[1], values[2], values[3]));
+}
+
+// The values where a row's text is hardest to get right: signs of zero, ties and the values next
+// to them, carries into the whole part and across each power of ten, the whole part of every
+// length, both ends of the ranges that are not handed to the plain twin, one value at a time
+// and in a row, and what lies beyond them.
+std::vector<double> HardValues() {
+  std::vector<double> values = {0.0,
+                                std::numeric_limits<double>::denorm_min(),
+                                1e-300,
+                                4.999999e-7,
+                                5e-7,
+                                0.0000015,
+                                0.0078125,
+                                0.0234375,
+                                0.5,
+                                0.9999994999,
+                                0.9999995,
+                                1.0,
+                                2.5,
+                                999999.9999996,
+                                1048576.0 + 3 / 128.0,
+                                0x1.fffffffffffffp+32,
+                                kFastLimit,
+                                kFastLimit + 0.5,
+                                kFastLimit + 3 / 128.0,
+                                0x1p52 + 0.5,
+                                0x1p53 - 1,
+                                0x1p53,
+                                -166665175129128960.0,
+                                0x1.fffffffffffffp+63,
+                                0x1p64,
+                                1e20,
+                                std::numeric_limits<double>::max(),
+                                kInf,
+                                kNaN};
+  for (double power = 10; power <= 1e19; power *= 10) {
+    values.push_back(power);
+    values.push_back(std::nextafter(power, 0.0));
+    values.push_back(power - 0.0000004);
+    values.push_back(power - 0.0000006);
+  }
+  const std::size_t positive = values.size();
+  for (std::size_t v = 0; v < positive; ++v) values.push_back(-values[v]);
+  return values;
+}
+
+// Every ordered pair of hard values side by side in every pair of neighbouring columns, the
+// other columns and the index taken in turn from the same lists, so that each value follows and
+// precedes every other, the plain twin's included.
+TEST(FormatFixed6Row, AgreesWithPrintfOnRowsOfHardValues) {
+  const std::vector<double> hard = HardValues();
+  const int32_t indices[] = {0, -1, 7, 10, 999, 1000, 999999, -1000000, INT32_MAX, INT32_MIN};
+  std::size_t turn = 0;
+  for (int column = 0; column < 3; ++column) {
+    for (const double a : hard) {
+      for (const double b : hard) {
+        double values[4];
+        for (int c = 0; c < 4; ++c)
+          values[c] = hard[(turn + 5 * static_cast<std::size_t>(c)) % hard.size()];
+        values[column] = a;
+        values[column + 1] = b;
+        const int32_t index = indices[turn % std::size(indices)];
+        ++turn;
+        ASSERT_EQ(FormattedRow(index, values), PrintfRow(index, values))
+            << std::hexfloat << a << " " << b << " in columns " << column << " and " << column + 1;
+      }
+    }
+  }
+}
+
+// Random rows: each real of random sign and significand under an exponent from 2^-30 to 2^66,
+// across the ranges that are rounded without the plain twin and past their ends; now and then a
+// random bit pattern, the double nearest to a rounding boundary, an exact tie or a value of the
+// size of a sine; and a random index.
+TEST(FormatFixed6Row, AgreesWithPrintfOnRandomRows) {
+  std::mt19937_64 rng(4);
+  std::uniform_int_distribution<int> exponent(-30, 66);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const auto real = [&]() {
+    switch (rng() % 8) {
+      case 0:
+        return std::bit_cast<double>(rng());
+      case 1: {
+        uint64_t scale = 1;
+        for (int digits = static_cast<int>(rng() % 20); digits > 0; --digits) scale *= 10;
+        return (static_cast<double>(rng() % scale) + 0.5) / 1e6;
+      }
+      case 2:
+        return unit(rng);
+      case 3:  // an exact tie of the sixth decimal while the odd number fits 53 bits
+        return std::ldexp(static_cast<double>((rng() >> (rng() % 64)) | 1), -7);
+      default: {
+        const double v = std::ldexp(std::bit_cast<double>((uint64_t{1023} << 52) | (rng() >> 12)),
+                                    exponent(rng));
+        return rng() & 1 ? -v : v;
+      }
+    }
+  };
+  for (int n = 0; n < 500000; ++n) {
+    const double values[4] = {real(), real(), real(), real()};
+    const auto index = static_cast<int32_t>(rng()) >> (rng() % 32);
+    ASSERT_EQ(FormattedRow(index, values), PrintfRow(index, values))
+        << index << std::hexfloat << " " << values[0] << " " << values[1] << " " << values[2] << " "
+        << values[3];
   }
 }
 
