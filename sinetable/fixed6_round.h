@@ -32,7 +32,8 @@ inline unsigned Fixed6BiasedExponent(uint64_t bits) {
 }
 
 // r * 10^6 / 2^k rounded to nearest, ties to even, for r < 2^53 and k >= 1: the argument above
-// with r in the place of m.
+// with r in the place of m. The caller keeps the result within 64 bits: Fixed6Scaled by k >= 20,
+// FormatFixed6Row by a rest r < 2^k, whose result is at most 10^6.
 inline uint64_t Fixed6Round(uint64_t r, unsigned exact_k) {
   const unsigned k = exact_k < 127 ? exact_k : 127;
   const Fixed6Uint128 product = static_cast<Fixed6Uint128>(r) * 1000000u;

@@ -7,7 +7,8 @@
 // - a finite double is exactly m * 2^-k, m < 2^53; below 2^64 in magnitude, k >= -11;
 // - "%.6f" writes W = floor(|value|) and F, the six decimals of |value| rounded to nearest, ties
 //   to even, where a fraction that rounds up to 1 adds one to W and leaves F = 0;
-// - for k <= 0 the magnitude is the integer m * 2^-k < 2^64, so W is that and F = 0;
+// - for k <= 0 the magnitude is the integer m * 2^-k < 2^64, so W is that, the rest is 0 and
+//   F = 0 (Fixed6Round is given k = 1 there, which rounds 0 to 0);
 // - for k > 0, W = m >> k (0 from k = 53 on, since m < 2^53, so the shift is held to 63) and the
 //   rest r = m - W * 2^k < 2^53 is the fraction r / 2^k; the six decimals are r * 10^6 / 2^k
 //   rounded, which Fixed6Round gives by the argument of its header. Its ties go to the even
@@ -18,8 +19,9 @@
 // - the sign is written whenever the sign bit is set, as "%.6f" writes "-0.000000" for -0.0
 //   and for a negative value that rounds to zero;
 // - the digits come from the groups of sinetable/fixed6_groups.h, as in FormatFixed6.
-// Everything but the count of groups of a whole part, which follows its magnitude and changes
-// slowly along a table, is arithmetic, without a branch.
+// Everything but two choices is arithmetic, without a branch: whether a row goes field after
+// field, and the count of groups of a whole part, which follows its magnitude; both change
+// slowly along a table.
 #include <bit>
 #include <cstdint>
 
