@@ -76,6 +76,7 @@ struct Parts {
           static_cast<uint32_t>(bits >> 63)};
 }
 
+// Inlined as well, so that the parts are stored from the registers they were computed in.
 [[gnu::always_inline]] inline char* Put(char* p, const Parts& parts, char separator) {
   *p = '-';
   p += parts.minus;
