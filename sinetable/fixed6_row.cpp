@@ -76,8 +76,9 @@ struct Parts {
           static_cast<uint32_t>(bits >> 63)};
 }
 
-// Inlined as well, so that the parts are stored from the registers they were computed in.
-[[gnu::always_inline]] inline char* Put(char* p, const Parts& parts, char separator) {
+// Left to the compiler to inline or not: forced inline, four copies of it made the million rows
+// of small reals a tenth slower on AMD Zen 5.
+char* Put(char* p, const Parts& parts, char separator) {
   *p = '-';
   p += parts.minus;
   p = Fixed6PutWhole(p, parts.whole);
