@@ -18,7 +18,9 @@
 //   a fraction, so W < 2^53;
 // - the sign is written whenever the sign bit is set, as "%.6f" writes "-0.000000" for -0.0
 //   and for a negative value that rounds to zero;
-// - the digits come from the groups of sinetable/fixed6_groups.h, as in FormatFixed6.
+// - the digits come from the groups of sinetable/fixed6_groups.h, as in FormatFixed6, a whole
+//   part of ten digits or more by its chunks of nine, which are its digits from the right in
+//   nines, each chunk's three groups from 32-bit arithmetic.
 // Everything but two choices is arithmetic, without a branch: whether a row goes field after
 // field, and the count of groups of a whole part, which follows its magnitude; both change
 // slowly along a table.
@@ -76,12 +78,39 @@ struct Parts {
           static_cast<uint32_t>(bits >> 63)};
 }
 
+// The nine digits of a chunk below 10^9, its three groups from 32-bit arithmetic that does not
+// wait for the chunk before it.
+char* PutChunk(char* p, uint32_t chunk) {
+  const uint32_t first = chunk / 1000000;
+  const uint32_t rest = chunk - first * 1000000;
+  p = Fixed6PutGroup(p, first);
+  p = Fixed6PutGroup(p, rest / 1000);
+  return Fixed6PutGroup(p, rest % 1000);
+}
+
+// The decimal text of a whole part: its chunks of nine digits from the left, the first without
+// its leading zeros. A whole part of 2^64 or less has at most three chunks, and a first of at
+// most two digits when it has three.
+char* PutWholePart(char* p, uint64_t whole) {
+  if (whole < 1000000000) return Fixed6PutWhole(p, static_cast<uint32_t>(whole));
+  const uint64_t high = whole / 1000000000;
+  const auto low = static_cast<uint32_t>(whole - high * 1000000000);
+  if (high < 1000000000) {
+    p = Fixed6PutWhole(p, static_cast<uint32_t>(high));
+  } else {
+    const uint64_t top = high / 1000000000;
+    p = Fixed6PutWhole(p, static_cast<uint32_t>(top));
+    p = PutChunk(p, static_cast<uint32_t>(high - top * 1000000000));
+  }
+  return PutChunk(p, low);
+}
+
 // Left to the compiler to inline or not: forced inline, four copies of it made the million rows
 // of small reals a tenth slower on AMD Zen 5.
 char* Put(char* p, const Parts& parts, char separator) {
   *p = '-';
   p += parts.minus;
-  p = Fixed6PutWhole(p, parts.whole);
+  p = PutWholePart(p, parts.whole);
   *p++ = '.';
   p = Fixed6PutGroup(p, parts.decimals_high);
   p = Fixed6PutGroup(p, parts.decimals_low);
