@@ -1,18 +1,31 @@
 // "%.6f" of a double by integer arithmetic, for the magnitudes below 2^33 that the sine table
-// mostly shows, and "%d" of an Integer. Every other double (larger magnitudes, inf, nan, or any
-// value on a compiler without 128-bit integers) goes to the plain twin, FormatFixed6Plain. Why
-// the text is the same:
-// - N, the magnitude times 10^6 rounded as "%.6f" rounds it, comes from Fixed6Scaled, whose
-//   header argues it; "%.6f" writes the integer N / 10^6 and the six digits of N % 10^6;
-// - the sign is written whenever the sign bit is set, as "%.6f" writes "-0.000000" for -0.0
-//   and for a negative value that rounds to zero;
-// - digits are taken three at a time from a table of the groups 000 to 999: the fraction is two
-//   groups, and a whole number its groups from the left, the first without its leading zeros,
-//   which is the decimal text of it, as "%d" and "%.6f" write one.
-// The sign is arithmetic, like the rounding. The one branch left chooses how many groups a
-// whole number has, which follows its magnitude, and that changes slowly along a table.
+// mostly shows, one real or a whole row, and "%d" of an Integer. Larger magnitudes go to
+// FormatFixed6Wide, which hands those from 2^64 on, inf and nan to the plain twin,
+// FormatFixed6Plain; on a compiler without 128-bit integers every real goes to the plain twin.
+// Why the text is the same:
+// - a finite double is exactly m * 2^-k, with m < 2^53 and k read from its bits; below 2^33,
+//   k >= 20;
+// - from 2^-11 on, k <= 63 and m has its hidden bit: the whole part is m >> k, below 2^33, and
+//   the fraction in units of 2^-64 is m << (64 - k), the low k bits of m moved to the top of 64
+//   bits; Fixed6Round gives the whole number and the six decimals from them, as its header
+//   argues;
+// - below 2^-11, k >= 64 (a subnormal has no hidden bit and k = 1074), the whole part is 0 and
+//   N, |value| * 10^6 rounded, is below 489. With H the high 64 bits of (m << 11) * 10^6 and
+//   j = k - 53 >= 11, |value| * 10^6 is exactly (H + L / 2^64) / 2^j for some L < 2^64, so
+//   floor(|value| * 10^6 + 1/2) = (H + 2^(j - 1)) >> j: adding less than 1 to an integer does not
+//   reach the next multiple of 2^j. That rounds a tie up, but there is none to round: a tie,
+//   (2n + 1) / (2^7 * 5^6), is a double only where 5^6 divides 2n + 1, which makes it a multiple
+//   of 2^-7, and none of those lies between 0 and 2^-11. H < 2^20, so from j = 21 on N is 0,
+//   which j taken as 63 gives too, within the shift;
+// - the sign is written whenever the sign bit is set, as "%.6f" writes "-0.000000" for -0.0 and
+//   for a negative value that rounds to zero;
+// - the digits come from the groups of sinetable/fixed6_groups.h, the decimals as two groups.
+// The rounding and the sign are arithmetic. What is left to branches follows the magnitude of a
+// value, which changes slowly along a table: whether it goes to FormatFixed6Wide, whether it is
+// below 2^-11, and how many groups its whole part has.
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #include "sinetable/fixed6.h"
 #include "sinetable/fixed6_groups.h"
@@ -28,23 +41,76 @@ char* FormatInteger(char* p, int32_t value) {
 
 #ifdef __SIZEOF_INT128__
 
-char* FormatFixed6(char* p, double value) {
-  const auto bits = std::bit_cast<uint64_t>(value);
-  if (Fixed6BiasedExponent(bits) >= kFixed6FirstPlainExponent) return FormatFixed6Plain(p, value);
+namespace {
 
-  *p = '-';
-  p += bits >> 63;
-  const uint64_t n = Fixed6Scaled(bits);
-  const uint64_t whole = n / 1000000;
-  const auto fraction = static_cast<uint32_t>(n - whole * 1000000);
-  p = Fixed6PutWhole(p, whole);
-  *p++ = '.';
-  p = Fixed6PutGroup(p, fraction / 1000);
-  return Fixed6PutGroup(p, fraction % 1000);
+// The biased exponents from which on a magnitude is split into its whole part and a 64-bit
+// fraction, 2^-11, and from which on FormatFixed6Wide writes it, 2^33.
+constexpr unsigned kFirstSplitExponent = 1075 - 63;
+constexpr unsigned kFirstWideExponent = 1023 + 33;
+
+// The parts of a magnitude below 2^-11. Out of line, as it is seldom taken: it keeps the four
+// copies of PutReal in a row short.
+[[gnu::noinline]] Fixed6Parts TinyParts(uint64_t bits) {
+  const unsigned biased = Fixed6BiasedExponent(bits);
+  const uint64_t m = (bits & (kFixed6Hidden - 1)) | (biased != 0 ? kFixed6Hidden : 0);
+  const unsigned k = 1075 - biased - (biased == 0);
+  const unsigned j = k - 53 < 63 ? k - 53 : 63;
+  const auto high = static_cast<uint64_t>((static_cast<Fixed6Uint128>(m << 11) * 1000000u) >> 64);
+  return {0, static_cast<uint32_t>((high + (uint64_t{1} << (j - 1))) >> j)};
+}
+
+// Inlined in FormatFixed6 and four times in FormatFixed6Row: a call for each real of a row,
+// with the registers it saves and restores, made a whole run of the million rows of small reals
+// 2 to 3% slower on AMD Zen 5.
+[[gnu::always_inline]] inline char* PutReal(char* p, double value) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const unsigned biased = Fixed6BiasedExponent(bits);
+  if (biased >= kFirstWideExponent) [[unlikely]]
+    return FormatFixed6Wide(p, value);
+
+  Fixed6Parts parts;
+  if (biased < kFirstSplitExponent) [[unlikely]] {
+    parts = TinyParts(bits);
+  } else {
+    const uint64_t m = (bits & (kFixed6Hidden - 1)) | kFixed6Hidden;
+    const unsigned k = 1075 - biased;
+    parts = Fixed6Round(m >> k, m << (64 - k));
+  }
+  return Fixed6PutParts(p, bits >> 63, parts.whole, parts.decimals);
+}
+
+}  // namespace
+
+char* FormatFixed6(char* p, double value) { return PutReal(p, value); }
+
+char* FormatFixed6Row(char* p, int32_t index, double first, double second, double third,
+                      double fourth) {
+  p = FormatInteger(p, index);
+  *p++ = '\t';
+  p = PutReal(p, first);
+  *p++ = '\t';
+  p = PutReal(p, second);
+  *p++ = '\t';
+  p = PutReal(p, third);
+  *p++ = '\t';
+  p = PutReal(p, fourth);
+  *p++ = '\n';
+  return p;
 }
 
 #else
 
 char* FormatFixed6(char* p, double value) { return FormatFixed6Plain(p, value); }
+
+char* FormatFixed6Row(char* p, int32_t index, double first, double second, double third,
+                      double fourth) {
+  p = FormatInteger(p, index);
+  for (const double value : {first, second, third, fourth}) {
+    *p++ = '\t';
+    p = FormatFixed6Plain(p, value);
+  }
+  *p++ = '\n';
+  return p;
+}
 
 #endif

@@ -1,7 +1,7 @@
-// The digits of the fast "%.6f" formatters, FormatFixed6 and FormatFixed6Row, and of "%d",
-// three at a time from a table of the groups 000 to 999: a fraction is two groups, and a whole
-// number its groups from the left, the first without its leading zeros, which is the decimal
-// text of it, as "%d" and "%.6f" write one.
+// The digits of the fast "%.6f" paths, FormatFixed6 and FormatFixed6Wide, and of "%d", three
+// at a time from a table of the groups 000 to 999: a fraction is two groups, and a whole number
+// its groups from the left, the first without its leading zeros, which is the decimal text of
+// it, as "%d" and "%.6f" write one.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +44,57 @@ inline char* Fixed6PutLeadingGroup(char* p, uint32_t group) {
   return p + length;
 }
 
-// The decimal text of value, its groups from the left.
-template <typename Unsigned>
-char* Fixed6PutWhole(char* p, Unsigned value) {
-  if (value < 1000) return Fixed6PutLeadingGroup(p, static_cast<uint32_t>(value));
-  const Unsigned high = value / 1000;
-  p = Fixed6PutWhole(p, high);
-  return Fixed6PutGroup(p, static_cast<uint32_t>(value - high * 1000));
+// The six digits of a value below 10^6, as two groups.
+inline char* Fixed6PutSixDigits(char* p, uint32_t value) {
+  p = Fixed6PutGroup(p, value / 1000);
+  return Fixed6PutGroup(p, value % 1000);
+}
+
+// The nine digits of a chunk below 10^9, its three groups from 32-bit arithmetic.
+inline char* Fixed6PutChunk(char* p, uint32_t chunk) {
+  const uint32_t first = chunk / 1000000;
+  p = Fixed6PutGroup(p, first);
+  return Fixed6PutSixDigits(p, chunk - first * 1000000);
+}
+
+// The decimal text of a value below 10^9, its groups from the left, the first without its
+// leading zeros.
+inline char* Fixed6PutShortWhole(char* p, uint32_t value) {
+  if (value < 1000) return Fixed6PutLeadingGroup(p, value);
+  if (value < 1000000) {
+    const uint32_t high = value / 1000;
+    p = Fixed6PutLeadingGroup(p, high);
+    return Fixed6PutGroup(p, value - high * 1000);
+  }
+  const uint32_t high = value / 1000000;
+  p = Fixed6PutLeadingGroup(p, high);
+  return Fixed6PutSixDigits(p, value - high * 1000000);
+}
+
+// The decimal text of value: its chunks of nine digits from the right, the first without its
+// leading zeros. It has no call and no loop, and the groups of a chunk come from the chunk, not
+// from a chain of divisions by 1000 through the groups before them. A 64-bit value has at most
+// three chunks, and a first of at most two digits when it has three.
+inline char* Fixed6PutWhole(char* p, uint64_t value) {
+  if (value < 1000000000) return Fixed6PutShortWhole(p, static_cast<uint32_t>(value));
+  const uint64_t high = value / 1000000000;
+  const auto low = static_cast<uint32_t>(value - high * 1000000000);
+  if (high < 1000000000) {
+    p = Fixed6PutShortWhole(p, static_cast<uint32_t>(high));
+  } else {
+    const uint64_t top = high / 1000000000;
+    p = Fixed6PutShortWhole(p, static_cast<uint32_t>(top));
+    p = Fixed6PutChunk(p, static_cast<uint32_t>(high - top * 1000000000));
+  }
+  return Fixed6PutChunk(p, low);
+}
+
+// The text of a real from its parts: a minus sign where minus is 1, the whole part, the point
+// and the six decimals, below 10^6.
+inline char* Fixed6PutParts(char* p, uint64_t minus, uint64_t whole, uint32_t decimals) {
+  *p = '-';
+  p += minus;
+  p = Fixed6PutWhole(p, whole);
+  *p++ = '.';
+  return Fixed6PutSixDigits(p, decimals);
 }
