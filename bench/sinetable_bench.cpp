@@ -2,11 +2,11 @@
 // three baselines in the same run: two plain ones with the arithmetic written out anew, one
 // formatted print per row, and each real converted by std::to_chars into large blocks (the
 // formatting the program had before its own); and the very rows of the program, written by
-// the same loop through the row formatter that branched on the sign and the rounding, and
-// through the one that wrote a row field after field; the last also on the table of whole steps
-// from 0 to 999999, whose large reals that one handed to the plain twin. The rows go to
-// /dev/null, so that only the computing and the formatting are measured. Then whole runs of
-// sinetable against a plain port with a printf per row.
+// the same loop through two former row formatters: the one that branched on the sign and the
+// rounding, and the one that scaled each real in a 128-bit product, a call per real; the last
+// also on the table of whole steps from 0 to 999999, whose large reals it handed to the plain
+// twin. The rows go to /dev/null, so that only the computing and the formatting are measured.
+// Then whole runs of sinetable against a plain port with a printf per row.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "bench/compare.h"
 #include "bench/fixed6_branchy.h"
+#include "bench/fixed6_scaled.h"
 #include "bench/program.h"
 #include "sinetable/fixed6.h"
 #include "sinetable/table.h"
@@ -79,22 +80,26 @@ void ToCharsRows(std::FILE* out) {
 
 // The two tables of a million rows from 0: the one above, and the table of whole steps that
 // bench/versus times, where from x = 3722 on the series and the difference lie beyond 2^33, the
-// reals that FormatFixed6 hands to the plain twin.
+// reals that the scaled formatter handed to the plain twin.
 struct Table {
   float max, step;
 };
 constexpr Table kMillionRows{kMax, kStep};
 constexpr Table kWholeSteps{999999.0f, 1.0f};
 
-// The row field after field, each real by FormatFixed6, as FormatRow wrote it before the four
-// reals of a row were rounded together.
+// The row written field after field, each real by Fixed6 in a call of its own, as FormatRow
+// wrote it with a formatter of one real.
+template <char* (*Fixed6)(char*, double)>
 char* FieldAfterFieldRow(char* p, const Row& row) {
   p = FormatInteger(p, row.i);
-  for (const double value :
-       {static_cast<double>(row.x), row.csin, static_cast<double>(row.msin), row.error}) {
-    *p++ = '\t';
-    p = FormatFixed6(p, value);
-  }
+  *p++ = '\t';
+  p = Fixed6(p, static_cast<double>(row.x));
+  *p++ = '\t';
+  p = Fixed6(p, row.csin);
+  *p++ = '\t';
+  p = Fixed6(p, static_cast<double>(row.msin));
+  *p++ = '\t';
+  p = Fixed6(p, row.error);
   *p++ = '\n';
   return p;
 }
@@ -160,17 +165,15 @@ BENCHMARK(Rows<FormerRows<BranchyFormatRow>>)
 BENCHMARK(Rows<TableRows>)
     ->Name("million_rows_vs_branchy/WriteRows")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Rows<FormerRows<FieldAfterFieldRow>>)
-    ->Name("million_rows_vs_field_after_field/baseline")
+BENCHMARK(Rows<FormerRows<FieldAfterFieldRow<ScaledFixed6>>>)
+    ->Name("million_rows_vs_scaled/baseline")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Rows<TableRows>)
-    ->Name("million_rows_vs_field_after_field/WriteRows")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(Rows<FormerRows<FieldAfterFieldRow, kWholeSteps>>)
-    ->Name("million_whole_steps_vs_field_after_field/baseline")
+BENCHMARK(Rows<TableRows>)->Name("million_rows_vs_scaled/WriteRows")->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<FormerRows<FieldAfterFieldRow<ScaledFixed6>, kWholeSteps>>)
+    ->Name("million_whole_steps_vs_scaled/baseline")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Rows<TableRows<kWholeSteps>>)
-    ->Name("million_whole_steps_vs_field_after_field/WriteRows")
+    ->Name("million_whole_steps_vs_scaled/WriteRows")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Whole<PlainSinetable>)
     ->Name("sinetable_program/baseline")
