@@ -2,9 +2,11 @@
 // three baselines in the same run: two plain ones with the arithmetic written out anew, one
 // formatted print per row, and each real converted by std::to_chars into large blocks (the
 // formatting the program had before its own); and the very rows of the program, written by
-// the same loop through the row formatter that branched on the sign and the rounding. The rows
-// go to /dev/null, so that only the computing and the formatting are measured. Then whole runs
-// of sinetable against a plain port with a printf per row.
+// the same loop through two former row formatters: the one that branched on the sign and the
+// rounding, and the one that scaled each real in a 128-bit product, a call per real; the last
+// also on the table of whole steps from 0 to 999999, whose large reals it handed to the plain
+// twin. The rows go to /dev/null, so that only the computing and the formatting are measured.
+// Then whole runs of sinetable against a plain port with a printf per row.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +15,9 @@
 
 #include "bench/compare.h"
 #include "bench/fixed6_branchy.h"
+#include "bench/fixed6_scaled.h"
 #include "bench/program.h"
+#include "sinetable/fixed6.h"
 #include "sinetable/table.h"
 
 namespace {
@@ -74,8 +78,35 @@ void ToCharsRows(std::FILE* out) {
   std::fwrite(block, 1, used, out);
 }
 
-// WriteRows with the former row formatter: the same rows, blocks and writes.
-void BranchyRows(std::FILE* out) {
+// The two tables of a million rows from 0: the one above, and the table of whole steps that
+// bench/versus times, where from x = 3722 on the series and the difference lie beyond 2^33, the
+// reals that the scaled formatter handed to the plain twin.
+struct Table {
+  float max, step;
+};
+constexpr Table kMillionRows{kMax, kStep};
+constexpr Table kWholeSteps{999999.0f, 1.0f};
+
+// The row written field after field, each real by Fixed6 in a call of its own, as FormatRow
+// wrote it with a formatter of one real.
+template <char* (*Fixed6)(char*, double)>
+char* FieldAfterFieldRow(char* p, const Row& row) {
+  p = FormatInteger(p, row.i);
+  *p++ = '\t';
+  p = Fixed6(p, static_cast<double>(row.x));
+  *p++ = '\t';
+  p = Fixed6(p, row.csin);
+  *p++ = '\t';
+  p = Fixed6(p, static_cast<double>(row.msin));
+  *p++ = '\t';
+  p = Fixed6(p, row.error);
+  *p++ = '\n';
+  return p;
+}
+
+// WriteRows with a former row formatter: the same rows, blocks and writes.
+template <char* (*Format)(char*, const Row&), const Table& T = kMillionRows>
+void FormerRows(std::FILE* out) {
   static char block[1 << 16];
   std::size_t used = 0;
   const auto put = [&](const Row& row) {
@@ -83,22 +114,23 @@ void BranchyRows(std::FILE* out) {
       std::fwrite(block, 1, used, out);
       used = 0;
     }
-    used = static_cast<std::size_t>(BranchyFormatRow(block + used, row) - block);
+    used = static_cast<std::size_t>(Format(block + used, row) - block);
   };
   float x = 0;
   for (int32_t i = 0; i <= kLastIndex; ++i) {
-    x = RegularX(i, kMin, kStep);
+    x = RegularX(i, kMin, T.step);
     put(ComputeRow(i, x));
   }
-  if (x != kMax) put(ComputeRow(kLastIndex + 1, kMax));
+  if (x != T.max) put(ComputeRow(kLastIndex + 1, T.max));
   std::fwrite(block, 1, used, out);
 }
 
+template <const Table& T = kMillionRows>
 void TableRows(std::FILE* out) {
-  const LastIndex last = FindLastIndex(kMin, kMax, kStep);
+  const LastIndex last = FindLastIndex(kMin, T.max, T.step);
   if (last.refusal || last.k != kLastIndex)
     throw std::logic_error("the table is not the million rows");
-  WriteRows(out, kMin, kMax, kStep, last.k);
+  WriteRows(out, kMin, T.max, T.step, last.k);
 }
 
 template <void (*Write)(std::FILE*)>
@@ -127,11 +159,21 @@ BENCHMARK(Rows<ToCharsRows>)
 BENCHMARK(Rows<TableRows>)
     ->Name("million_rows_vs_to_chars/WriteRows")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Rows<BranchyRows>)
+BENCHMARK(Rows<FormerRows<BranchyFormatRow>>)
     ->Name("million_rows_vs_branchy/baseline")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Rows<TableRows>)
     ->Name("million_rows_vs_branchy/WriteRows")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<FormerRows<FieldAfterFieldRow<ScaledFixed6>>>)
+    ->Name("million_rows_vs_scaled/baseline")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<TableRows>)->Name("million_rows_vs_scaled/WriteRows")->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<FormerRows<FieldAfterFieldRow<ScaledFixed6>, kWholeSteps>>)
+    ->Name("million_whole_steps_vs_scaled/baseline")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Rows<TableRows<kWholeSteps>>)
+    ->Name("million_whole_steps_vs_scaled/WriteRows")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Whole<PlainSinetable>)
     ->Name("sinetable_program/baseline")

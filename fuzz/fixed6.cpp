@@ -1,7 +1,8 @@
 // The row formatter's "%.6f", the fast one and its plain twin, against snprintf on every double
 // the bytes hold: each eight bytes in the machine's order are one double's bits, and a shorter
 // tail is filled up with zero bytes. The first 28 bytes are also one row of the table, its
-// index and four values, written whole against snprintf of the row's template.
+// index and four values, written whole against snprintf of the row's template; and the first 36
+// are four doubles and an index, a row of any reals, written whole by FormatFixed6Row alike.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -34,10 +35,32 @@ void CompareRow(const uint8_t* data, std::size_t size) {
     Differ("FormatRow writes %s, snprintf %s", Shown(ours).c_str(), Shown(expected).c_str());
 }
 
+// The row formatter on four doubles of any bits, not only the floats of x and the series: the
+// first 32 bytes are the four reals, the next 4 the index.
+void CompareFixed6Row(const uint8_t* data, std::size_t size) {
+  uint8_t bytes[36] = {};
+  std::memcpy(bytes, data, std::min(size, sizeof bytes));
+  double values[4];
+  std::memcpy(values, bytes, 32);
+  int32_t index;
+  std::memcpy(&index, bytes + 32, 4);
+  char expected[kMaxFixed6RowLength + 2];
+  const int length = std::snprintf(expected, sizeof expected, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", index,
+                                   values[0], values[1], values[2], values[3]);
+  // Exactly the room the formatter may use, so that the address sanitizer sees a byte more.
+  char text[kMaxFixed6RowLength];
+  const char* end = FormatFixed6Row(text, index, values[0], values[1], values[2], values[3]);
+  const std::string ours(text, static_cast<std::size_t>(end - text));
+  if (ours != std::string(expected, static_cast<std::size_t>(length)))
+    Differ("FormatFixed6Row of %a %a %a %a writes %s, snprintf %s", values[0], values[1], values[2],
+           values[3], Shown(ours).c_str(), Shown(expected).c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CompareRow(data, size);
+  CompareFixed6Row(data, size);
   struct Formatter {
     const char* name;
     char* (*format)(char*, double);

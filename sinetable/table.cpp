@@ -6,23 +6,11 @@
 #include "sinetable/extended.h"
 #include "sinetable/fixed6.h"
 
-namespace {
-
-char* PutReal(char* p, double value) {
-  *p++ = '\t';
-  return FormatFixed6(p, value);
-}
-
-}  // namespace
+static_assert(kMaxRowLength == kMaxFixed6RowLength);
 
 char* FormatRow(char* p, const Row& row) {
-  p = FormatInteger(p, row.i);
-  p = PutReal(p, static_cast<double>(row.x));
-  p = PutReal(p, row.csin);
-  p = PutReal(p, static_cast<double>(row.msin));
-  p = PutReal(p, row.error);
-  *p++ = '\n';
-  return p;
+  return FormatFixed6Row(p, row.i, static_cast<double>(row.x), row.csin,
+                         static_cast<double>(row.msin), row.error);
 }
 
 namespace {

@@ -43,7 +43,7 @@ LastIndex FindLastIndex(float min, float max, float step);
 inline constexpr std::size_t kMaxRowLength = 11 + 4 * 317 + 5;
 
 // Writes the row as "%d\t%.6f\t%.6f\t%.6f\t%.6f\n" would, to p with room for kMaxRowLength
-// characters; returns the end of what it wrote.
+// characters; returns the end of what it wrote. The bytes of the room past the end may change.
 char* FormatRow(char* p, const Row& row);
 
 // Writes the regular rows 0 to k, then the closing row for max where the last regular x is not

@@ -1,13 +1,15 @@
 // The fast "%.6f" of the sine table and its plain twin, each against snprintf over millions of
-// values: random doubles of every magnitude, every exact tie of the sixth decimal around the
-// ends of the fast range, the doubles on either side of rounding boundaries, and the values
-// that tables really print.
+// values: random doubles of every magnitude, every power of two, every exact tie of the sixth
+// decimal around the ends of the fast paths' ranges, the doubles on either side of rounding
+// boundaries, and the values that tables really print; and the row formatter against snprintf
+// of the whole row.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -21,8 +23,12 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Where the integer arithmetic of FormatFixed6 stops and the plain twin takes over.
-constexpr double kFastLimit = 0x1p33;
+// Where the fast paths of FormatFixed6 meet: below kTinyLimit the whole part is 0 and the
+// decimals are rounded by a way of their own; from kWideLimit on FormatFixed6Wide writes the
+// real, and from kPlainLimit on the plain twin.
+constexpr double kTinyLimit = 0x1p-11;
+constexpr double kWideLimit = 0x1p33;
+constexpr double kPlainLimit = 0x1p64;
 
 struct Formatter {
   const char* name;
@@ -66,12 +72,31 @@ TEST_P(Fixed6, WritesWhatPrintfWrites) {
       {-0.0390625, "-0.039062"},
       {0.000000499999, "0.000000"},
       {0.0000005000001, "0.000001"},
+      {0x1.0c6f7a0b5ed8dp-21, "0.000000"},  // the double nearest 5e-7, just below it
+      {0x1.0c6f7a0b5ed8ep-21, "0.000001"},  // the next one, above it
+      {0x1.fffffffffffffp-12, "0.000488"},  // the last double below kTinyLimit
+      {kTinyLimit, "0.000488"},
+      {-0x1.ff2e48e8a71dep-12, "-0.000487"},  // 0.0004875, a little below the half-way point
+      {0x1.001d5c31593e6p-11, "0.000489"},    // 0.0004885, past kTinyLimit, a little above it
       {0.9999994999, "0.999999"},
       {0.9999995, "1.000000"},  // the double lies just above the half-way point: a carry
       {999999.9999996, "1000000.000000"},
+      {999999999.9999996, "1000000000.000000"},      // a carry into a tenth digit
+      {0x1.fffffffffffffp+31, "4294967296.000000"},  // a carry to 2^32
       {0x1.fffffffffffffp+32, "8589934591.999999"},  // the last double below 2^33
-      {kFastLimit, "8589934592.000000"},
-      {-kFastLimit - 0.5, "-8589934592.500000"},
+      {kWideLimit, "8589934592.000000"},
+      {-kWideLimit - 0.5, "-8589934592.500000"},
+      {kWideLimit + 1 / 128.0, "8589934592.007812"},  // exact ties past 2^33, to the even digit
+      {-kWideLimit - 3 / 128.0, "-8589934592.023438"},
+      {0x1p45 + 3 / 128.0, "35184372088832.023438"},
+      {0x1p52 - 0.5, "4503599627370495.500000"},  // the last double with a fraction
+      {0x1p52, "4503599627370496.000000"},
+      {0x1p53 - 1, "9007199254740991.000000"},
+      {0x1p53, "9007199254740992.000000"},
+      {-0x1p63, "-9223372036854775808.000000"},
+      {0x1.fffffffffffffp+63, "18446744073709549568.000000"},  // the last double below 2^64
+      {kPlainLimit, "18446744073709551616.000000"},
+      {-kPlainLimit, "-18446744073709551616.000000"},
       {1e20, "100000000000000000000.000000"},
       {std::numeric_limits<double>::denorm_min(), "0.000000"},
       {kInf, "inf"},
@@ -87,16 +112,16 @@ TEST_P(Fixed6, TheLongestTextFits) {
   ExpectPrintf({std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()});
 }
 
-// Random bit patterns: every exponent alike, so mostly values far from the fast range, and
-// random significands under every exponent from 2^-80 to 2^40, across the fast range and both
-// its ends.
+// Random bit patterns: every exponent alike, so mostly values far from the fast paths, and
+// random significands under every exponent from 2^-80 to 2^70, across the ranges of the fast
+// paths and past their ends.
 TEST_P(Fixed6, AgreesWithPrintfOnRandomDoublesOfEveryMagnitude) {
   std::mt19937_64 rng(1);
   std::vector<double> values;
   for (int n = 0; n < 500000; ++n) values.push_back(std::bit_cast<double>(rng()));
   ExpectPrintf(values);
 
-  std::uniform_int_distribution<int> exponent(-80, 40);
+  std::uniform_int_distribution<int> exponent(-80, 70);
   for (int round = 0; round < 8; ++round) {
     values.clear();
     for (int n = 0; n < 1000000; ++n) {
@@ -109,9 +134,10 @@ TEST_P(Fixed6, AgreesWithPrintfOnRandomDoublesOfEveryMagnitude) {
   }
 }
 
-// Every exact tie of the sixth decimal lies on an odd multiple of 2^-7: those in [0, 2^12) and
-// in the 2^12 on either side of 2^33, with the doubles next to each of them, of both signs.
-TEST_P(Fixed6, AgreesWithPrintfOnEveryTieAroundTheEndsOfTheFastRange) {
+// Every exact tie of the sixth decimal lies on an odd multiple of 2^-7: those in [0, 2^12), in
+// the 2^12 on either side of 2^33, and in the last 2^12 below 2^46, above which no double has a
+// seventh binary place, with the doubles next to each of them, of both signs.
+TEST_P(Fixed6, AgreesWithPrintfOnEveryTieAroundTheEndsOfTheFastRanges) {
   std::vector<double> values;
   const auto add = [&values](double tie) {
     for (const double v : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, kInf)}) {
@@ -124,12 +150,31 @@ TEST_P(Fixed6, AgreesWithPrintfOnEveryTieAroundTheEndsOfTheFastRange) {
   const int64_t limit = int64_t{1} << 40;  // 2^33 in units of 2^-7
   for (int64_t odd = limit - (int64_t{1} << 19) + 1; odd < limit + (int64_t{1} << 19); odd += 2)
     add(std::ldexp(static_cast<double>(odd), -7));
+  const int64_t last = int64_t{1} << 53;  // 2^46 in units of 2^-7
+  for (int64_t odd = last - (int64_t{1} << 19) + 1; odd < last; odd += 2)
+    add(std::ldexp(static_cast<double>(odd), -7));
+  ExpectPrintf(values);
+}
+
+// Every power of two a double holds, from the smallest subnormal to 2^1023, and the doubles on
+// either side, of both signs: every exponent at which the fast paths change their arithmetic,
+// 2^-11, 2^33, 2^52 and 2^64, among them.
+TEST_P(Fixed6, AgreesWithPrintfAtEveryPowerOfTwo) {
+  std::vector<double> values;
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    const double power = std::ldexp(1.0, exponent);
+    for (const double v : {power, std::nextafter(power, 0.0), std::nextafter(power, kInf)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
   ExpectPrintf(values);
 }
 
 // The hard cases for rounding that are not ties: the doubles nearest to a half-way point
-// (n + 1/2) / 10^6 and their neighbours, for n of every size in the fast range, the ones where
-// the rounding carries into the whole part (n + 1/2 = k * 10^6 - 1/2) among them.
+// (n + 1/2) / 10^6 and their neighbours, for every n below 2000, all of those below kTinyLimit
+// and the first 1500 above it among them, and for random n of every size in the fast ranges, the
+// ones where the rounding carries into the whole part (n + 1/2 = k * 10^6 - 1/2) among them.
 TEST_P(Fixed6, AgreesWithPrintfNextToEveryKindOfRoundingBoundary) {
   std::mt19937_64 rng(2);
   std::vector<double> values;
@@ -138,6 +183,7 @@ TEST_P(Fixed6, AgreesWithPrintfNextToEveryKindOfRoundingBoundary) {
     for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
     for (int step = 0; step < 7; ++step, v = std::nextafter(v, kInf)) values.push_back(v);
   };
+  for (int n = 0; n < 2000; ++n) around((n + 0.5) / 1e6);
   for (int n = 0; n < 300000; ++n) {
     const int digits = static_cast<int>(rng() % 16);  // n of 1 to 16 digits
     uint64_t scale = 1;
@@ -149,11 +195,12 @@ TEST_P(Fixed6, AgreesWithPrintfNextToEveryKindOfRoundingBoundary) {
   ExpectPrintf(values);
 }
 
-// Around every power of ten up to 10^10, where the whole part gains a digit, and its groups of
-// three a group: the power itself, the doubles next to it, and values that round up to it.
+// Around every power of ten up to 10^20, where the whole part gains a digit, its groups of
+// three a group and its chunks of nine a chunk: the power itself, the doubles next to it, and
+// values that round up to it, where a double has the digits for them.
 TEST_P(Fixed6, AgreesWithPrintfAtEveryLengthOfTheWholePart) {
   std::vector<double> values;
-  for (double power = 1; power <= 1e10; power *= 10) {
+  for (double power = 1; power <= 1e20; power *= 10) {
     for (const double v : {power, std::nextafter(power, 0.0), std::nextafter(power, kInf),
                            power - 0.5, power + 0.5, power - 0.0000004, power - 0.0000006}) {
       values.push_back(v);
@@ -203,6 +250,133 @@ TEST(FormatInteger, AgreesWithPrintf) {
     char text[kIntegerRoom];
     ASSERT_EQ(std::string(text, FormatInteger(text, v)),
               std::string(expected, static_cast<std::size_t>(length)));
+  }
+}
+
+// What the row template gives for an index and four reals.
+std::string PrintfRow(int32_t index, const double (&values)[4]) {
+  char text[kMaxFixed6RowLength + 2];
+  const int length = std::snprintf(text, sizeof text, "%d\t%.6f\t%.6f\t%.6f\t%.6f\n", index,
+                                   values[0], values[1], values[2], values[3]);
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+std::string FormattedRow(int32_t index, const double (&values)[4]) {
+  // Exactly the room it may use, so that the address sanitizer sees a byte more.
+  char text[kMaxFixed6RowLength];
+  return std::string(text,
+                     FormatFixed6Row(text, index, values[0], values[1], values[2], values[3]));
+}
+
+// The values where a row's text is hardest to get right: signs of zero, ties and the values next
+// to them, carries into the whole part and across each power of ten, the whole part of every
+// length, both ends of the range of each fast path, and what lies beyond them.
+std::vector<double> HardValues() {
+  std::vector<double> values = {0.0,
+                                std::numeric_limits<double>::denorm_min(),
+                                1e-300,
+                                4.999999e-7,
+                                5e-7,
+                                0.0000015,
+                                0x1.fffffffffffffp-12,
+                                kTinyLimit,
+                                0x1.ff2e48e8a71dep-12,
+                                0.0078125,
+                                0.0234375,
+                                0.5,
+                                0.9999994999,
+                                0.9999995,
+                                1.0,
+                                2.5,
+                                999999.9999996,
+                                999999999.9999996,
+                                0x1.fffffffffffffp+31,
+                                1048576.0 + 3 / 128.0,
+                                0x1.fffffffffffffp+32,
+                                kWideLimit,
+                                kWideLimit + 0.5,
+                                kWideLimit + 3 / 128.0,
+                                0x1p45 + 1 / 128.0,
+                                0x1p52 - 0.5,
+                                0x1p53 - 1,
+                                0x1p53,
+                                -166665175129128960.0,
+                                0x1p63,
+                                0x1.fffffffffffffp+63,
+                                kPlainLimit,
+                                1e20,
+                                std::numeric_limits<double>::max(),
+                                kInf,
+                                kNaN};
+  for (double power = 10; power <= 1e19; power *= 10) {
+    values.push_back(power);
+    values.push_back(std::nextafter(power, 0.0));
+    values.push_back(power - 0.0000004);
+    values.push_back(power - 0.0000006);
+  }
+  const std::size_t positive = values.size();
+  for (std::size_t v = 0; v < positive; ++v) values.push_back(-values[v]);
+  return values;
+}
+
+// Every ordered pair of hard values side by side in every pair of neighbouring columns, the
+// other columns and the index taken in turn from the same lists, so that each value follows and
+// precedes every other, the plain twin's included.
+TEST(FormatFixed6Row, AgreesWithPrintfOnRowsOfHardValues) {
+  const std::vector<double> hard = HardValues();
+  const int32_t indices[] = {0, -1, 7, 10, 999, 1000, 999999, -1000000, INT32_MAX, INT32_MIN};
+  std::size_t turn = 0;
+  for (int column = 0; column < 3; ++column) {
+    for (const double a : hard) {
+      for (const double b : hard) {
+        double values[4];
+        for (int c = 0; c < 4; ++c)
+          values[c] = hard[(turn + 5 * static_cast<std::size_t>(c)) % hard.size()];
+        values[column] = a;
+        values[column + 1] = b;
+        const int32_t index = indices[turn % std::size(indices)];
+        ++turn;
+        ASSERT_EQ(FormattedRow(index, values), PrintfRow(index, values))
+            << std::hexfloat << a << " " << b << " in columns " << column << " and " << column + 1;
+      }
+    }
+  }
+}
+
+// Random rows: each real of random sign and significand under an exponent from 2^-30 to 2^66,
+// across the ranges that are rounded without the plain twin and past their ends; now and then a
+// random bit pattern, the double nearest to a rounding boundary, an exact tie or a value of the
+// size of a sine; and a random index.
+TEST(FormatFixed6Row, AgreesWithPrintfOnRandomRows) {
+  std::mt19937_64 rng(4);
+  std::uniform_int_distribution<int> exponent(-30, 66);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const auto real = [&]() {
+    switch (rng() % 8) {
+      case 0:
+        return std::bit_cast<double>(rng());
+      case 1: {
+        uint64_t scale = 1;
+        for (int digits = static_cast<int>(rng() % 20); digits > 0; --digits) scale *= 10;
+        return (static_cast<double>(rng() % scale) + 0.5) / 1e6;
+      }
+      case 2:
+        return unit(rng);
+      case 3:  // an exact tie of the sixth decimal while the odd number fits 53 bits
+        return std::ldexp(static_cast<double>((rng() >> (rng() % 64)) | 1), -7);
+      default: {
+        const double v = std::ldexp(std::bit_cast<double>((uint64_t{1023} << 52) | (rng() >> 12)),
+                                    exponent(rng));
+        return rng() & 1 ? -v : v;
+      }
+    }
+  };
+  for (int n = 0; n < 500000; ++n) {
+    const double values[4] = {real(), real(), real(), real()};
+    const auto index = static_cast<int32_t>(rng()) >> (rng() % 32);
+    ASSERT_EQ(FormattedRow(index, values), PrintfRow(index, values))
+        << index << std::hexfloat << " " << values[0] << " " << values[1] << " " << values[2] << " "
+        << values[3];
   }
 }
 
