@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t j = 0; j < candidates.size(); ++j)
       if (ours[j] != plain[j])
         Differ("%s walks %d entries from %d for %d: %s; the remainder loop: %s", set->name,
-               counts[j], table[0], candidates[j], ours[j] ? "divisible" : "not divisible",
+               counts[j], entries[0], candidates[j], ours[j] ? "divisible" : "not divisible",
                plain[j] ? "divisible" : "not divisible");
   }
   return 0;

@@ -84,15 +84,16 @@ FirstEightResidues StepEight(FirstEightResidues residues) {
 
 // The search from candidate on, with found primes already in the table, as the search from 2
 // leaves them when it reaches candidate (FindPrime is that search). Of them the walks read
-// only those up to each candidate's limit, and the one after.
+// only those up to each candidate's limit, and the stepping of the limits the one after.
 //
 // From kBatchFrom on, eight consecutive candidates are tried against the first eight primes at
 // once, by residues, and the survivors of a batch of such blocks walk on from entry 8 together
 // (DivideKernels::walk), each as far as the entries up to its limit. Every prime that any of
-// them needs is known before the batch begins: the batch's first candidate is more than the
-// square root of its last. So each walk tries exactly the primes that the search one candidate
-// at a time would try, and the survivors that pass are stored in increasing order, each at the
-// next index, until the table holds n. No entry at or beyond the known count is read.
+// them needs is known before the batch begins: the batch's first candidate, at least 361, is
+// more than the square root of its last, at most 1023 further on. So each walk tries exactly the
+// primes that the search one candidate at a time would try, and the survivors that pass are stored
+// in increasing order, each at the next index, until the table holds n. No entry at or beyond the
+// known count is read.
 void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t found, int32_t n,
                    int32_t* table) {
   for (; found < n && candidate < kBatchFrom; ++candidate)
@@ -110,6 +111,10 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
          ++blocks, candidate += 8, residues = StepEight(residues)) {
       for (uint32_t left = ~DivisibleByFirstEight(residues) & 0xffu; left != 0; left &= left - 1) {
         const int32_t c = candidate + std::countr_zero(left);
+        // The prime the stepping reads is known: the one after the last that a batch needs is
+        // below twice that one, and so below the batch's first candidate, or within the primes
+        // a search that starts far up is given (cached.h). The test of found keeps a table that
+        // holds fewer from being read past its known count.
         while (c >= reach_square) {
           ++reach;
           reach_square = found > reach ? int64_t{table[reach]} * table[reach] : INT64_MAX;

@@ -38,6 +38,8 @@ FirstEightResidues StepEight(FirstEightResidues residues);
 
 // FindPrime's search from candidate on, on the given kernels, with found primes already in the
 // table as the search from 2 leaves them when it reaches candidate, until the table holds n
-// primes or no Integer is left to try.
+// primes or no Integer is left to try. Of the found primes the search needs only those from 2
+// in order up to the first whose square is above every candidate it tries, which the tests use
+// to start near the largest Integer with the primes up to 46,349.
 void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t found, int32_t n,
                    int32_t* table);

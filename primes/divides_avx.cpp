@@ -32,10 +32,6 @@ struct AvxInverseLanes {
   PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
     return _mm_cmpeq_epi32(_mm_min_epu32(a, b), a);
   }
-  PRIMES_LANES_TARGET static Mask FirstLanes(int32_t n) {
-    return _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
-  }
-  PRIMES_LANES_TARGET static Mask And(Mask a, Mask b) { return _mm_and_si128(a, b); }
   PRIMES_LANES_TARGET static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
   PRIMES_LANES_TARGET static bool Any(Mask m) { return !_mm_testz_si128(m, m); }
 };

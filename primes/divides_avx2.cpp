@@ -58,10 +58,6 @@ struct Avx2InverseLanes {
   PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
     return _mm256_cmpeq_epi32(_mm256_min_epu32(a, b), a);
   }
-  PRIMES_LANES_TARGET static Mask FirstLanes(int32_t n) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  }
-  PRIMES_LANES_TARGET static Mask And(Mask a, Mask b) { return _mm256_and_si256(a, b); }
   PRIMES_LANES_TARGET static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
   PRIMES_LANES_TARGET static bool Any(Mask m) { return !_mm256_testz_si256(m, m); }
 };

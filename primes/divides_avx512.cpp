@@ -124,8 +124,6 @@ struct Avx512InverseLanes {
     return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_set1_ps(3221225472.0f), _mm512_cvtepi32_ps(d)));
   }
   TARGET_AVX512 static Mask AtMost(Lanes a, Lanes b) { return _mm512_cmple_epu32_mask(a, b); }
-  static Mask FirstLanes(int32_t n) { return static_cast<Mask>((1u << n) - 1); }
-  static Mask And(Mask a, Mask b) { return a & b; }
   static Mask Or(Mask a, Mask b) { return a | b; }
   static bool Any(Mask m) { return m != 0; }
 };

@@ -68,11 +68,6 @@ struct NeonInverseLanes {
     return vcvtq_u32_f32(vdivq_f32(vdupq_n_f32(3221225472.0f), vcvtq_f32_u32(d)));
   }
   static Mask AtMost(Lanes a, Lanes b) { return vcleq_u32(a, b); }
-  static Mask FirstLanes(int32_t n) {
-    const uint32_t lanes[4] = {0, 1, 2, 3};
-    return vcltq_u32(vld1q_u32(lanes), vdupq_n_u32(static_cast<uint32_t>(n)));
-  }
-  static Mask And(Mask a, Mask b) { return vandq_u32(a, b); }
   static Mask Or(Mask a, Mask b) { return vorrq_u32(a, b); }
   static bool Any(Mask m) { return vmaxvq_u32(m) != 0; }
 };

@@ -8,7 +8,7 @@
 //   whatever the current rounding mode, since the arguments count on round to nearest there and
 //   the tests may run under any mode; SIMDe's own forms may defer to the mode or to the host's
 //   rounding instructions;
-// - _mm512_cvtepi32_ps and _mm512_cvttps_epi32, missing, and the names __mmask8, __mmask16 and
+// - _mm512_cvtepi32_ps and _mm512_cvttps_epi32, missing, and the names __mmask16 and
 //   _MM_FROUND_NO_EXC, which SIMDe spells only with its own prefix;
 // - _mm512_mullo_epi32 and _mm512_sub_epi32, which SIMDe forms in signed lanes, where an
 //   overflow is undefined: the instructions wrap, and the inverses of the walk count on it.
@@ -45,7 +45,6 @@ static_assert(SMALLTOOLS_RCP14_SIDE == -1 || SMALLTOOLS_RCP14_SIDE == 1);
 
 namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED {
 
-using __mmask8 = simde__mmask8;
 using __mmask16 = simde__mmask16;
 
 // x rounded to a whole number as imm's low two bits ask (nearest with ties to even, down, up,

@@ -17,10 +17,9 @@
 //
 // The limit T of each lane type (L::Limit) lies within that window. The vector ones are
 // 3 * 2^30 / d divided in single precision, exact operands for d below 2^24, and rounded
-// toward zero: the quotient lies within 2^-23 of its value relative in any rounding mode, so
-// T > 3 * 2^30 / d (1 - 2^-23) - 1, which is at least 2^31 / d for every d up to 2^29, and
-// T <= 3 * 2^30 / d (1 + 2^-23) < 2^32 / d. T is below 2^31, so its conversion is exact and in
-// range.
+// toward zero: the quotient lies within a relative 2^-23 of its exact value in any rounding mode,
+// so T > 3 * 2^30 / d (1 - 2^-23) - 1, which is at least 2^31 / d for every d up to 2^29, and T <=
+// 3 * 2^30 / d (1 + 2^-23) < 2^32 / d. T is below 2^31, so its conversion is exact and in range.
 //
 // The inverses and limits are formed in registers, a group of kLanes entries at a time, and
 // every candidate of the batch still walking is tried against the group before the next is
@@ -29,7 +28,8 @@
 //
 // A file that includes this header defines PRIMES_LANES_TARGET first, as for primes/lanes.h,
 // and instantiates WalkByInverses there only. A type of lanes L provides:
-//   L::Lanes, L::Mask  a vector of L::kLanes 32-bit unsigned integers, and the lanes of a test
+//   L::Lanes, L::Mask  a vector of L::kLanes 32-bit unsigned integers, and what a test of it
+//                      gives: the lanes that hit, or, for the plain set, their number
 //   Set(x)             every lane x
 //   Load(p)            the entries p[0] to p[kLanes - 1]
 //   Mul(a, b), Sub(a, b), Xor(a, b): lane by lane, modulo 2^32

@@ -63,8 +63,8 @@ TEST(CachedCheckPrime2, WalksTheTableUpToTheLimit) {
 }
 
 // Every known count from the threshold up, with a table of exactly that many entries, so that
-// a read past the known count is caught by the address sanitizer. Candidates on both sides of
-// 2^24 and up to the largest Integer take both vector widths and the entry-by-entry tail.
+// a read past the known count is caught by the address sanitizer, and candidates on both sides
+// of 2^24 and up to the largest Integer.
 TEST(CachedCheckPrime2, AgreesWithTheRemainderLoopForEveryKnownCount) {
   const std::vector<int32_t> primes = PrimesBelow(46400);
   const std::vector<int32_t> candidates = {
@@ -128,8 +128,9 @@ TEST(CachedFindPrime, ReadsNoEntryAtOrBeyondTheKnownCount) {
   EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
 }
 
-// The first million primes and more, on every kernel set: past the 1,077,871st the candidates
-// pass 2^24.
+// The first million primes and more, on every kernel set, with the batches of every size the
+// search makes there: past the 1,077,871st the candidates pass 2^24, beyond which single
+// precision no longer holds every candidate and the walk's limits must still hold.
 using CachedFindPrimeOn = kernel_entries::PerSet;
 
 TEST_P(CachedFindPrimeOn, AgreesWithASieveAcross2To24) {
@@ -148,7 +149,7 @@ TEST_P(CachedFindPrimeOn, AgreesWithASieveAcross2To24) {
 // from 2 reaches it: with the primes up to 46,340 (and one more) known, which are all that any
 // walk below 2^31 reads, and the window's primes stored after them as they are found. The
 // windows start at every residue modulo 8, so that the eight-candidate steps meet the window's
-// end and the largest Integer at every offset.
+// end at every offset, and the last two end at the largest Integer.
 TEST_P(CachedFindPrimeOn, AgreesWithASieveInWindowsUpToTheLargestInteger) {
   const std::vector<int32_t> known = PrimesBelow(46350);
   constexpr int32_t kWindow = 1 << 15;

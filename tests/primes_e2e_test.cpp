@@ -213,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(BothSearches, PrimesProgram,
                          testing_support::BuildName);
 
 // Every build of both searches writes the primes of the sieve: 5000 of them, and for the cache
-// search 1,090,000, past 2^24, where the kernels turn from single precision to double and to
-// exact remainders.
+// search 1,090,000, past 2^24, where single precision no longer holds every candidate.
 TEST(PrimesPrograms, EveryBuildWritesTheSameFile) {
   struct Case {
     std::vector<std::string> programs;

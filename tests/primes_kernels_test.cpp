@@ -83,25 +83,36 @@ TEST_P(KernelSet, AgreesWithTheRemainderLoopOnRanges) {
         << r.c << " " << r.lo << ".." << r.hi;
 }
 
-// One walk, from a table of exactly the largest count, so that the address sanitizer sees any
-// read past it, held to the remainder loop candidate by candidate. The answers start out the
-// opposite of the remainder loop's, so that every one must be written.
+// One walk, held to the remainder loop candidate by candidate: from a table of exactly the
+// largest count, so that the address sanitizer sees any read past it, and again with entries of
+// 1 after it, which divide every candidate, so that a read past it shows in any build. The
+// answers start out the opposite of the remainder loop's, so that every one must be written.
 void ExpectWalk(const DivideKernels& set, const std::vector<int32_t>& entries,
                 const std::vector<int32_t>& candidates, const std::vector<int32_t>& counts) {
   int32_t longest = 0;
   for (int32_t count : counts) longest = std::max(longest, count);
-  const std::vector<int32_t> table(entries.begin(), entries.begin() + longest);
+  std::vector<int32_t> table(entries.begin(), entries.begin() + longest);
   bool plain[kWalkBatch];
-  bool ours[kWalkBatch];
-  for (std::size_t j = 0; j < candidates.size(); ++j) {
-    plain[j] = TablePlain(candidates[j], table.data(), 0, counts[j], INT32_MAX);
-    ours[j] = !plain[j];
-  }
-  set.walk(table.data(), candidates.data(), counts.data(), static_cast<int32_t>(candidates.size()),
-           ours);
   for (std::size_t j = 0; j < candidates.size(); ++j)
-    ASSERT_EQ(ours[j], plain[j]) << candidates[j] << " against " << counts[j] << " entries from "
-                                 << table[0];
+    plain[j] = TablePlain(candidates[j], table.data(), 0, counts[j], INT32_MAX);
+  for (const char* past : {"nothing", "entries of 1"}) {
+    bool ours[kWalkBatch];
+    for (std::size_t j = 0; j < candidates.size(); ++j) ours[j] = !plain[j];
+    set.walk(table.data(), candidates.data(), counts.data(),
+             static_cast<int32_t>(candidates.size()), ours);
+    for (std::size_t j = 0; j < candidates.size(); ++j)
+      ASSERT_EQ(ours[j], plain[j]) << candidates[j] << " against " << counts[j] << " entries from "
+                                   << entries[0] << ", past them " << past;
+    table.resize(table.size() + 64, 1);
+  }
+}
+
+// The smallest k that a number which d does not divide can give, c d^-1 modulo 2^32 at least
+// 2^32 / d, comes from the least c with c + (2^32 mod d) a multiple of d: the top of the window
+// that a walk's limit must keep below, where the largest multiples below 2^31 try its bottom.
+int32_t LeastNonMultipleImage(int32_t d) {
+  const auto wide = static_cast<uint64_t>(d);
+  return static_cast<int32_t>((wide - (uint64_t{1} << 32) % wide) % wide);
 }
 
 // The odd primes up to 46,341, which are all that the search's walks meet.
@@ -113,8 +124,9 @@ std::vector<int32_t> OddPrimes() {
 
 // Every odd prime up to 46,341 as a divisor, at every lane of the groups and of the rounds of
 // four groups: the tables are windows of the primes that end at it, of every length up to 97.
-// Against its largest multiples below 2^31, the numbers beside them and its first multiples;
-// each walk a batch of them, with counts that end at it and one short of it.
+// Against its largest multiples below 2^31, the numbers beside them, its first multiples, and
+// the numbers whose image lies just above the limit's window; each walk a batch of them, with
+// counts that end at it and one short of it.
 TEST_P(KernelSet, WalkFindsEveryPrimeUpTo46341AsADivisor) {
   const std::vector<int32_t> primes = OddPrimes();
   for (std::size_t k = 0; k < primes.size(); ++k) {
@@ -125,7 +137,9 @@ TEST_P(KernelSet, WalkFindsEveryPrimeUpTo46341AsADivisor) {
     const int32_t last = INT32_MAX / p * p;
     std::vector<int32_t> candidates;
     std::vector<int32_t> counts;
-    for (int32_t c : {last, last - p, last - 1, last + 1, last - 2, p, 3 * p, p * p, 0, 1}) {
+    const int32_t least = LeastNonMultipleImage(p);
+    for (int32_t c : {last, last - p, last - 1, last + 1, last - 2, p, 3 * p, p * p, 0, 1, least,
+                      least + p, least + 2 * p}) {
       if (c < 0) continue;
       for (int32_t count : {length, length - 1}) {
         candidates.push_back(c);
@@ -158,6 +172,8 @@ TEST_P(KernelSet, WalkAgreesWithTheRemainderLoopUpToTheLargestInteger) {
       for (int32_t d : {0, 1, -1})
         if (int64_t{e} * k + d >= 0 && int64_t{e} * k + d <= INT32_MAX)
           candidates.push_back(e * k + d);
+    candidates.push_back(LeastNonMultipleImage(e));
+    candidates.push_back(LeastNonMultipleImage(e) + e);
   }
   candidates.resize(std::min<std::size_t>(candidates.size(), kWalkBatch));
   const auto count = static_cast<int32_t>(odd.size());
