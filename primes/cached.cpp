@@ -99,8 +99,11 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
   for (; found < n && candidate < kBatchFrom; ++candidate)
     if (IsPrime2(kernels, candidate, table, found)) table[found++] = candidate;
   // The first entry whose square is above the candidate: entries 8 to reach - 1 are walked.
+  const auto square_of = [table, &found](int32_t i) {
+    return found > i ? int64_t{table[i]} * table[i] : INT64_MAX;
+  };
   int32_t reach = 8;
-  int64_t reach_square = found > reach ? int64_t{table[reach]} * table[reach] : INT64_MAX;
+  int64_t reach_square = square_of(reach);
   FirstEightResidues residues = ResiduesOf(candidate);
   while (found < n && candidate <= INT32_MAX - 8) {
     int32_t survivors[kWalkBatch];
@@ -115,10 +118,7 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
         // below twice that one, and so below the batch's first candidate, or within the primes
         // a search that starts far up is given (cached.h). The test of found keeps a table that
         // holds fewer from being read past its known count.
-        while (c >= reach_square) {
-          ++reach;
-          reach_square = found > reach ? int64_t{table[reach]} * table[reach] : INT64_MAX;
-        }
+        while (c >= reach_square) reach_square = square_of(++reach);
         survivors[m] = c;
         counts[m] = reach - 8;
         ++m;

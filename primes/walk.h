@@ -101,7 +101,7 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
   // Drops walking[k] from the list, its place taken by the last.
   const auto drop = [&walking, &n](int32_t k) { walking[k] = walking[--n]; };
   int32_t i = 0;
-  // Rounds of four groups, and then groups, that every walking candidate takes whole.
+  // Rounds of four groups that every walking candidate takes whole.
   for (; n != 0 && i + 4 * kLanes <= shortest; i += 4 * kLanes) {
     const InverseGroup<L> g0 = Inverses<L>(L::Load(table + i));
     const InverseGroup<L> g1 = Inverses<L>(L::Load(table + i + kLanes));
@@ -111,17 +111,6 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
       const int32_t c = candidates[walking[k]];
       if (L::Any(L::Or(L::Or(GroupDivides(g0, c), GroupDivides(g1, c)),
                        L::Or(GroupDivides(g2, c), GroupDivides(g3, c))))) {
-        divisible[walking[k]] = true;
-        drop(k);
-      } else {
-        ++k;
-      }
-    }
-  }
-  for (; n != 0 && i + kLanes <= shortest; i += kLanes) {
-    const InverseGroup<L> g = Inverses<L>(L::Load(table + i));
-    for (int32_t k = 0; k < n;) {
-      if (L::Any(GroupDivides(g, candidates[walking[k]]))) {
         divisible[walking[k]] = true;
         drop(k);
       } else {
