@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "common/names.h"
 #include "common/output.h"
+#include "common/report.h"
 #include "common/program.h"
 
 // The whole of a program's main: count reads the input to its end into the counts and returns

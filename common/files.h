@@ -1,4 +1,5 @@
-// The files a program names: the input it reads and the report it writes.
+// The input a program names and reads, and the locks by which it and a report stay whole.
+// The report itself is common/report.h's.
 #pragma once
 
 #include <cstdio>
@@ -14,9 +15,10 @@ std::FILE* OpenInput(const std::string& name);
 // Takes a shared lock (flock) on the file open for reading at fd when it is a regular file, so
 // that no run empties or writes it while it is read: a run writing a report holds the exclusive
 // lock for as long as it does. When another program holds the file locked, the run says once on
-// standard error "name: waiting for 'name', which another program has locked" and waits. On a
-// file system that refuses locks the file is read unlocked; any other failure dies with
-// "name: cannot lock 'name': reason". A FIFO, a device or a terminal is read without a lock.
+// standard error "name: waiting for 'name', which another program has locked" and waits (see
+// LockOrWait). On a file system that refuses locks the file is read unlocked; any other failure
+// dies with "name: cannot lock 'name': reason". A FIFO, a device or a terminal is read without a
+// lock.
 void LockInput(int fd, std::string_view name);
 
 // Lets go of the shared lock of an input that has been read to its end. It must go before the
@@ -24,18 +26,16 @@ void LockInput(int fd, std::string_view name);
 // would make the run wait for ever for the lock it holds on another descriptor of the file.
 void UnlockInput(std::FILE* input);
 
-// Creates the file of that name, or empties it when it exists, for writing a report or list
-// that the program has made in full; dies with "name: cannot create 'name': reason" (or
-// "cannot lock") when it cannot. Two runs that write one report at once leave it whole, the
-// report of the run that took it last: the file is opened without being emptied, locked with
-// flock, and only then emptied, and the lock lasts until the stream is closed. A run that must
-// wait for the lock says so once, as LockInput does. The file keeps its place, its links, its
-// owner and its mode. A FIFO is locked and written as it is; a device or a terminal is written
-// as it is, without a lock; neither is emptied. On a file system that refuses locks the report
-// is written unlocked. A run that made the file and
-// fails before it has written to it removes it again; a file that was there before is never
-// removed.
-std::FILE* CreateReport(const std::string& name);
+// Takes a lock of the kind operation names (LOCK_SH or LOCK_EX) on fd; returns 0, or the errno
+// of a failure. A lock held by another program is tried for first without waiting, so that the
+// wait that follows can be named: a run that hangs without a word looks like a fault, while one
+// that says what it waits for can be helped (a run started under flock(1) on its own report
+// waits for ever, since it waits for its own parent). The run then says once on standard error
+// "name: waiting for 'name', which another program has locked" (told says whether it has said
+// so already) and waits. Only that first attempt, refused with EOPNOTSUPP or ENOLCK, means a
+// file system without locks, and returns 0 with no lock taken; after a wait, every failure is
+// one.
+int LockOrWait(int fd, int operation, std::string_view name, bool& told);
 
 // A stream on the descriptor fd with fdopen's mode; dies with "name: Cannot allocate memory"
 // when there is no memory for it.

@@ -76,3 +76,8 @@ void DieNaming(const char* what, std::string_view name, const char* reason) {
   if (reason) Die("%s '%s': %s", what, quoted, reason);
   Die("%s '%s':", what, quoted);
 }
+
+void RefuseZeroByte(const char* what, std::string_view name) {
+  if (name.find('\0') != std::string_view::npos)
+    DieNaming(what, name, "the name holds a zero byte");
+}

@@ -15,6 +15,10 @@ const char* QuoteName(std::string_view name);
 // reason, the text of the current errno stands in its place.
 [[noreturn]] void DieNaming(const char* what, std::string_view name, const char* reason = nullptr);
 
+// Dies with "name: WHAT 'name': the name holds a zero byte" when it does: the system would take
+// only the part before it, and open or create another file.
+void RefuseZeroByte(const char* what, std::string_view name);
+
 // The printable code rule of the reports: codes 32 to 254 are written as the byte itself;
 // 0 to 31 and 255 never are.
 constexpr bool IsPrintableCode(int code) { return code >= 32 && code <= 254; }

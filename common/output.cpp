@@ -1,8 +1,5 @@
 #include "common/output.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 
@@ -56,30 +53,13 @@ void FlushOut(std::FILE* out, const char* name) {
   if (std::fflush(out) != 0 || std::ferror(out)) DieWriting(name, errno, true);
 }
 
-namespace {
-
-// Whether the file of out is synced, and dies when the sync fails.
-void Sync(std::FILE* out, const char* name) {
-  const int fd = fileno(out);
-  struct stat st;
-  if (fstat(fd, &st) != 0) DieWriting(name, errno, true);
-  if (S_ISREG(st.st_mode) && fsync(fd) != 0 && errno != EINVAL) DieWriting(name, errno, true);
-}
-
-void Close(std::FILE* out, const char* name, bool sync) {
+void CloseOut(std::FILE* out, const char* name) {
   errno = 0;
   const bool failed = std::fflush(out) != 0 || std::ferror(out);
   const int flush_err = errno;
-  if (!failed && sync) Sync(out, name);
   const bool is_stdout = out == stdout;
   errno = 0;
   const bool close_failed = std::fclose(out) != 0;
   const int close_err = errno;
   if (failed || close_failed) DieWriting(name, failed ? flush_err : close_err, !is_stdout);
 }
-
-}  // namespace
-
-void CloseOut(std::FILE* out, const char* name) { Close(out, name, false); }
-
-void CloseReport(std::FILE* out, const char* name) { Close(out, name, true); }

@@ -1,5 +1,6 @@
 // Checked output: every write, flush and close of standard output or of a file the program
-// writes is tested, and a failure ends the program with the reason.
+// writes is tested, and a failure ends the program with the reason. A report's sync and close are
+// common/report.h's.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +17,6 @@ void FlushOut(std::FILE* out, const char* name);
 // Flushes and closes, and dies if either, or any write before them, failed. After standard
 // output has been closed here, nothing touches it again, the message of a failure included.
 void CloseOut(std::FILE* out, const char* name);
-// CloseOut for a file the program has written from scratch, a report or a list: a regular file
-// is synced (fsync) between the flush and the close, so that a write the disk fails only when it
-// writes the file back (a full thin-provisioned disk, a failing device) ends the run with the
-// message and status 1 instead of a success over a report that is lost. The run waits for the
-// disk to take the file. A FIFO, a device or a terminal has nothing to sync and is closed as
-// CloseOut closes it, and so is a file on a file system that cannot sync (EINVAL).
-void CloseReport(std::FILE* out, const char* name);
-
 // Output formatted in place into one large block and handed to the stream with WriteOut only
 // when the block is full: a table of a million lines is ordinary, and a formatted write per line
 // would cost several times what computing it does. The 64 KiB block is static storage, since a

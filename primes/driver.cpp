@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/ask.h"
-#include "common/files.h"
 #include "common/output.h"
+#include "common/report.h"
 #include "common/program.h"
 #include "primes/findprime.h"
 #include "primes/primelist.h"

@@ -1,6 +1,6 @@
 // The files that charfreq, pairfreq and the prime programs write from scratch: whole when two
 // runs write one at once, in the place of the file they replace, and on a FIFO or a device;
-// synced, and gone again when a run that made one fails before writing it. The files that
+// synced; never left made by a run that fails before writing it, and never removed. The files that
 // charfreq, pairfreq and cosinelist read: whole while another run rewrites them. A run that
 // waits for a lock says so.
 #include <gtest/gtest.h>
@@ -270,21 +270,154 @@ TEST_P(Reports, LeaveNoFileTheyMadeWhenTheReportCannotBeMadeReady) {
   truncate.options.ftruncate_error = EIO;
   const std::string path = dir.File("report");
   for (const Fault& fault : {lock, truncate}) {
-    for (const bool existed : {false, true}) {
-      SCOPED_TRACE(testing::Message() << fault.what << (existed ? ", existing" : ", new"));
+    // What the report held before the run, if it was there: an empty report that was there is
+    // kept too, though it looks like one the run could have made.
+    for (const char* before : {static_cast<const char*>(nullptr), "", "old\n"}) {
+      SCOPED_TRACE(testing::Message() << fault.what << (before ? ", existing" : ", new") << " '"
+                                      << (before ? before : "") << "'");
       std::filesystem::remove(path);
-      if (existed) WriteFile(path, "old\n");
+      if (before) WriteFile(path, before);
       const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", fault.options);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, GetParam().dialogue);
       EXPECT_EQ(r.err, std::string(GetParam().name) + ": " + fault.message + "\n");
-      if (existed) {
-        EXPECT_EQ(ReadFile(path), "old\n");
+      if (before) {
+        ASSERT_TRUE(FileExists(path)) << "the run removed a file it did not make";
+        EXPECT_EQ(ReadFile(path), before);
       } else {
         EXPECT_FALSE(FileExists(path)) << "the run left the file it made";
       }
     }
   }
+}
+
+// A report whose stream cannot be made, for want of memory, is left as it was, or not made at
+// all: the file is emptied only once its stream exists. The failure names the file.
+TEST_P(Reports, AreLeftAsTheyWereWhenTheirStreamCannotBeMade) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const std::string path = dir.File("report");
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "existing" : "new");
+    std::filesystem::remove(path);
+    if (existed) WriteFile(path, "old\n");
+    RunOptions options;
+    options.stream_error = ENOMEM;
+    // The report's descriptor is the program's first, or its second after the input's, which
+    // stays open.
+    options.stream_descriptor = GetParam().input ? 2 : 1;
+    const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, GetParam().dialogue);
+    EXPECT_EQ(r.err,
+              std::string(GetParam().name) + ": cannot create 'report': Cannot allocate memory\n");
+    if (existed) {
+      ASSERT_TRUE(FileExists(path));
+      EXPECT_EQ(ReadFile(path), "old\n");
+    } else {
+      EXPECT_FALSE(FileExists(path));
+    }
+  }
+}
+
+// A run that waited for the lock of another program and then cannot have it, as the system ran
+// out of lock records (ENOLCK) or a network lock service failed, fails: it neither takes the
+// refusal for a file system without locks nor writes the report under the other's hands.
+TEST_P(Reports, FailWhenTheLockFailsAfterAWait) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const std::string path = dir.File("report"), prog = GetParam().name;
+  const std::string held = "the report of the program that holds the lock\n";
+  for (const auto& [err, reason] :
+       {std::pair<int, const char*>{ENOLCK, "No locks available"}, {EIO, "Input/output error"}}) {
+    SCOPED_TRACE(reason);
+    WriteFile(path, held);
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RunOptions options;
+    options.waiting_flock_error = err;
+    const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
+    close(fd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, GetParam().dialogue);
+    EXPECT_EQ(r.err, prog + ": waiting for 'report', which another program has locked\n" + prog +
+                         ": cannot lock 'report': " + reason + "\n");
+    EXPECT_EQ(ReadFile(path), held);
+  }
+}
+
+// A run that fails never removes a report that another run has made, written or holds. Each
+// case holds the failing run at its first exclusive lock while another program, or the test as
+// one, takes the report's name: a run that wrote an empty report and ended with status 0 (run B
+// of primes-cached with n = 0), or one that holds the report locked and has emptied it, its
+// report still to come.
+TEST_P(Reports, NeverRemoveAReportThatAnotherRunWroteOrHolds) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const std::string path = dir.File("report"), prog = GetParam().name;
+  const std::string answers = std::string(GetParam().small_answer) + "report\n";
+  {
+    SCOPED_TRACE("another run wrote an empty report");
+    std::filesystem::remove(path);
+    RunResult other;
+    RunOptions options;
+    options.ftruncate_error = EIO;
+    options.at_first_exclusive_lock = [&] {
+      RunOptions b;
+      b.input = "0 report\n";
+      b.cwd = dir.path();
+      other = RunProgram(ProgramPath("primes-cached"), b);
+    };
+    const RunResult r = Run(answers, options);
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, prog + ": cannot create 'report': Input/output error\n");
+    EXPECT_TRUE(FileExists(path)) << "the run removed the report of another";
+    if (FileExists(path)) {
+      EXPECT_EQ(ReadFile(path), "");
+    }
+  }
+  {
+    SCOPED_TRACE("another run holds the report");
+    std::filesystem::remove(path);
+    int holder = -1;
+    RunOptions options;
+    options.waiting_flock_error = EIO;
+    options.at_first_exclusive_lock = [&] {
+      holder = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (holder >= 0 && (flock(holder, LOCK_EX | LOCK_NB) != 0 || ftruncate(holder, 0) != 0)) {
+        close(holder);
+        holder = -1;
+      }
+    };
+    const RunResult r = Run(answers, options);
+    ASSERT_GE(holder, 0) << "the test could not hold the report";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, prog + ": waiting for 'report', which another program has locked\n" + prog +
+                         ": cannot lock 'report': Input/output error\n");
+    const std::string report = "the report of the run that holds it\n";
+    EXPECT_EQ(write(holder, report.data(), report.size()), static_cast<ssize_t>(report.size()));
+    close(holder);
+    EXPECT_TRUE(FileExists(path)) << "the run removed the report that another holds";
+    if (FileExists(path)) {
+      EXPECT_EQ(ReadFile(path), report);
+    }
+  }
+}
+
+// A report named by a symbolic link to nothing is the file the link points to, made by the run;
+// the link stays.
+TEST_P(Reports, MakeTheFileThatASymbolicLinkToNothingNames) {
+  const std::string expected = ReportOf(GetParam().small_answer);
+  ASSERT_EQ(symlink("made", dir.File("report").c_str()), 0);
+  const RunResult r = Run(std::string(GetParam().small_answer) + "report\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(dir.File("made")), expected);
+  struct stat st;
+  ASSERT_EQ(lstat(dir.File("report").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // A regular-file report is synced before it is closed, and a sync that fails, as it does where
@@ -433,6 +566,43 @@ TEST_P(Reports, WriteTheFileThatTheNameLeadsToOnceTheLockComes) {
   }
 }
 
+// A run that waited for a report, found it replaced once the lock came, and finds the file that
+// took its name locked too, waits again without saying so again: the line is said once a run.
+TEST_P(Reports, SayOnceThatTheyWaitThoughTheyWaitTwice) {
+  std::ifstream probe("/proc/locks");
+  if (!probe) GTEST_SKIP() << "the system does not show its locks";
+  const std::string expected = ReportOf(GetParam().small_answer);
+  const std::string path = dir.File("report"), err = dir.File("err");
+  WriteFile(path, "first\n");
+  const int first = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(flock(first, LOCK_EX), 0);
+  RunResult r;
+  std::thread run(
+      [&] { r = Run(std::string(GetParam().small_answer) + "report\n", WaitingRun(err)); });
+  const std::string message =
+      std::string(GetParam().name) + ": waiting for 'report', which another program has locked\n";
+  EXPECT_EQ(AwaitText(err, message), message);
+
+  WriteFile(dir.File("new"), "second\n");
+  const int second = open(dir.File("new").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(second, 0);
+  ASSERT_EQ(flock(second, LOCK_EX), 0);
+  ASSERT_EQ(rename(dir.File("new").c_str(), path.c_str()), 0);
+  close(first);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (WaitingLocks(path) < 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(WaitingLocks(path), 1) << "the run did not wait for the file that took the name";
+  EXPECT_EQ(ReadFile(path), "second\n");
+  close(second);
+  run.join();
+
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadFile(err), message);
+  EXPECT_EQ(ReadFile(path), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWriter, Reports, testing::ValuesIn(EveryBuild()),
                          [](const testing::TestParamInfo<WriterBuild>& param) {
                            std::string name = param.param.file;
@@ -541,6 +711,27 @@ TEST_P(Inputs, AreReadUnlockedWhereLocksAreRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string(GetParam().name) + ": cannot lock '" + GetParam().input +
                        "': Input/output error\n");
+  EXPECT_FALSE(FileExists(dir.File("report")));
+}
+
+// An input whose lock fails after the run waited for it is a failure too, before any report is
+// made: the other program may be rewriting the file.
+TEST_P(Inputs, FailWhenTheLockFailsAfterAWait) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const std::string path = dir.File(GetParam().input);
+  WriteFile(path, GetParam().content);
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  RunOptions options;
+  options.waiting_flock_error = ENOLCK;
+  const RunResult r = Run(options);
+  close(fd);
+  const std::string prog = GetParam().name, input = GetParam().input;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, prog + ": waiting for '" + input + "', which another program has locked\n" +
+                       prog + ": cannot lock '" + input + "': No locks available\n");
   EXPECT_FALSE(FileExists(dir.File("report")));
 }
 

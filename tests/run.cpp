@@ -6,8 +6,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -40,54 +43,89 @@ const char* const kEmulator[] = {
 #include "emulator.inc"
     nullptr};
 
-// A call that fails: the call's number, the bits of its second argument that must be set for it
-// to fail (0 for every call), and its errno.
+// A call that fails: the call's number, the descriptor of its first argument (-1 for any), what
+// its second argument must be for it to fail, and its errno.
 struct FailingCall {
+  enum class Argument { kAny, kHasBits, kLacksBits, kEquals };
   long number;
-  unsigned argument_bits;
+  int fd;
+  Argument argument;
+  unsigned value;  // the bits, or the value, of the second argument
   int error;
 };
 
+// The fd of a call on the descriptor of stream_descriptor, which the filter holds as this value
+// until the child has found the descriptor.
+constexpr int kStreamFd = 0x7fffffff;
+
 // The failing calls that options ask for.
 std::vector<FailingCall> FailingCalls(const RunOptions& options) {
+  using enum FailingCall::Argument;
   std::vector<FailingCall> calls;
-  if (options.flock_error != 0) calls.push_back({SYS_flock, 0, options.flock_error});
+  if (options.flock_error != 0) calls.push_back({SYS_flock, -1, kAny, 0, options.flock_error});
   if (options.exclusive_flock_error != 0)
-    calls.push_back({SYS_flock, LOCK_EX, options.exclusive_flock_error});
+    calls.push_back({SYS_flock, -1, kHasBits, LOCK_EX, options.exclusive_flock_error});
+  if (options.waiting_flock_error != 0)
+    calls.push_back({SYS_flock, -1, kLacksBits, LOCK_NB | LOCK_UN, options.waiting_flock_error});
   if (options.ftruncate_error != 0) {
-    calls.push_back({SYS_ftruncate, 0, options.ftruncate_error});
+    calls.push_back({SYS_ftruncate, -1, kAny, 0, options.ftruncate_error});
 #ifdef SYS_ftruncate64
-    calls.push_back({SYS_ftruncate64, 0, options.ftruncate_error});
+    calls.push_back({SYS_ftruncate64, -1, kAny, 0, options.ftruncate_error});
 #endif
   }
-  if (options.fsync_error != 0) calls.push_back({SYS_fsync, 0, options.fsync_error});
+  if (options.fsync_error != 0) calls.push_back({SYS_fsync, -1, kAny, 0, options.fsync_error});
+  // The descriptor is known only in the child, which sets it in the filter (SetStreamDescriptor).
+  if (options.stream_error != 0) {
+    calls.push_back({SYS_fcntl, kStreamFd, kEquals, F_GETFL, options.stream_error});
+#ifdef SYS_fcntl64
+    calls.push_back({SYS_fcntl64, kStreamFd, kEquals, F_GETFL, options.stream_error});
+#endif
+  }
   return calls;
 }
 
-// The filter that makes the calls fail. It looks at the call's number and at the low 32 bits of
-// its second argument: a program makes its calls in the one convention of its build.
-std::vector<sock_filter> FilterOf(const std::vector<FailingCall>& calls) {
-  // The low half of the 64-bit argument comes first in memory only where the low byte does.
-  const unsigned low_half =
-      offsetof(seccomp_data, args[1]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+// The filter that makes the calls fail, and holds the first exclusive flock for the test when
+// held is set. It looks at the call's number and at the low 32 bits of its first two arguments:
+// a program makes its calls in the one convention of its build.
+std::vector<sock_filter> FilterOf(const std::vector<FailingCall>& calls, bool held = false) {
+  // The low half of a 64-bit argument comes first in memory only where the low byte does.
+  constexpr unsigned kLow = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
+  constexpr unsigned kFirst = offsetof(seccomp_data, args[0]) + kLow;
+  constexpr unsigned kSecond = offsetof(seccomp_data, args[1]) + kLow;
   std::vector<sock_filter> filter;
-  for (const FailingCall& call : calls) {
-    const sock_filter fail =
-        BPF_STMT(BPF_RET | BPF_K,
-                 SECCOMP_RET_ERRNO | (static_cast<unsigned>(call.error) & SECCOMP_RET_DATA));
-    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    if (call.argument_bits == 0) {
-      filter.push_back(
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call.number), 0, 1));
-    } else {
-      // Another call, or the bits not set: on to the next call's test.
-      filter.push_back(
-          BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call.number), 0, 3));
-      filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low_half));
-      filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, call.argument_bits, 0, 1));
+  // One test after another, each a block of instructions that ends in its action; every check
+  // that does not hold jumps past the block's end, to the next block.
+  const auto add_block = [&](const FailingCall& call, unsigned action) {
+    std::vector<sock_filter> block;
+    // A jump's distance, 0xff until the block's end is known: no block is that long.
+    constexpr unsigned char kPastEnd = 0xff, kOn = 0;
+    const auto unless = [&](unsigned op, unsigned k, bool jump_when_true) {
+      block.push_back(BPF_JUMP(BPF_JMP | op | BPF_K, k, jump_when_true ? kPastEnd : kOn,
+                               jump_when_true ? kOn : kPastEnd));
+    };
+    block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    unless(BPF_JEQ, static_cast<unsigned>(call.number), false);
+    if (call.fd >= 0) {
+      block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFirst));
+      unless(BPF_JEQ, static_cast<unsigned>(call.fd), false);
     }
-    filter.push_back(fail);
-  }
+    if (call.argument != FailingCall::Argument::kAny)
+      block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kSecond));
+    if (call.argument == FailingCall::Argument::kHasBits) unless(BPF_JSET, call.value, false);
+    if (call.argument == FailingCall::Argument::kLacksBits) unless(BPF_JSET, call.value, true);
+    if (call.argument == FailingCall::Argument::kEquals) unless(BPF_JEQ, call.value, false);
+    block.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const auto past_end = static_cast<unsigned char>(block.size() - i - 1);
+      if (block[i].jt == kPastEnd) block[i].jt = past_end;
+      if (block[i].jf == kPastEnd) block[i].jf = past_end;
+    }
+    filter.insert(filter.end(), block.begin(), block.end());
+  };
+  for (const FailingCall& call : calls)
+    add_block(call, SECCOMP_RET_ERRNO | (static_cast<unsigned>(call.error) & SECCOMP_RET_DATA));
+  if (held)
+    add_block({SYS_flock, -1, FailingCall::Argument::kHasBits, LOCK_EX, 0}, SECCOMP_RET_USER_NOTIF);
   filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   return filter;
 }
@@ -98,6 +136,93 @@ bool InstallFilter(std::vector<sock_filter>& filter) {
   const sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Sets the descriptor of stream_descriptor in the filter, in the child before the exec: the
+// program's nth descriptor is the nth from 3 up that is closed now or closes at the exec, as the
+// test's own descriptors that the program inherits hold theirs. Allocates nothing.
+void SetStreamDescriptor(std::vector<sock_filter>& filter, int nth) {
+  int fd = 2;
+  for (int found = 0; found < nth;) {
+    const int flags = fcntl(++fd, F_GETFD);
+    if (flags == -1 || (flags & FD_CLOEXEC)) ++found;
+  }
+  for (sock_filter& op : filter)
+    if (BPF_CLASS(op.code) == BPF_JMP && op.k == static_cast<unsigned>(kStreamFd))
+      op.k = static_cast<unsigned>(fd);
+}
+
+// InstallFilter for a filter that holds calls for the test: the descriptor on which the system
+// tells of them is sent to the test over socket, and closed here. Allocates nothing either.
+bool InstallHoldingFilter(std::vector<sock_filter>& filter, int socket) {
+  const sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  const long listener =
+      syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
+  if (listener < 0) return false;
+  const int fd = static_cast<int>(listener);
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
+  char byte = 0;
+  iovec data = {&byte, 1};
+  msghdr message = {};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* const header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof fd);
+  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  const bool sent = sendmsg(socket, &message, 0) == 1;
+  close(fd);
+  return sent;
+}
+
+// The listener that the child sends over socket, or -1 when it sent none (it failed first).
+int ReceiveListener(int socket) {
+  int fd = -1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
+  char byte;
+  iovec data = {&byte, 1};
+  msghdr message = {};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t n;
+  while ((n = recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  const cmsghdr* const header = n == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+  if (header && header->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+  return fd;
+}
+
+// Answers the calls that the filter holds until the program is gone: the first runs the test's
+// step before it goes on, the others go on at once.
+void Supervise(int listener, const std::function<void()>& step) {
+  bool first = true;
+  for (;;) {
+    pollfd ready = {listener, POLLIN, 0};
+    if (poll(&ready, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (!(ready.revents & POLLIN)) break;  // every process of the filter has ended
+    seccomp_notif call = {};
+    if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) {
+      if (errno == EINTR || errno == ENOENT) continue;
+      break;
+    }
+    if (first) step();
+    first = false;
+    seccomp_notif_resp answer = {};
+    answer.id = call.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    // Fails with ENOENT where the program was killed meanwhile, which the loop sees next.
+    static_cast<void>(ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer));
+  }
+  close(listener);
 }
 
 // In the child, between the fork and the exec: descriptor target from the file at path, opened
@@ -146,7 +271,10 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
 
   // Made before the fork too: another thread of the test may hold the allocator's lock.
   const std::vector<FailingCall> failing_calls = FailingCalls(options);
-  std::vector<sock_filter> filter = FilterOf(failing_calls);
+  const bool held = static_cast<bool>(options.at_first_exclusive_lock);
+  std::vector<sock_filter> filter = FilterOf(failing_calls, held);
+  int sockets[2] = {-1, -1};
+  if (held && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) Fail("socketpair");
 
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
@@ -178,7 +306,10 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       const rlimit limit = {*options.file_size_limit, *options.file_size_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
-    if (!failing_calls.empty() && !InstallFilter(filter)) _exit(126);
+    if (options.stream_error != 0) SetStreamDescriptor(filter, options.stream_descriptor);
+    if (held ? !InstallHoldingFilter(filter, sockets[1])
+             : !failing_calls.empty() && !InstallFilter(filter))
+      _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -186,6 +317,14 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  std::thread supervisor;
+  if (held) {
+    close(sockets[1]);
+    const int listener = ReceiveListener(sockets[0]);
+    close(sockets[0]);
+    if (listener >= 0)
+      supervisor = std::thread(Supervise, listener, std::cref(options.at_first_exclusive_lock));
+  }
   if (options.close_stdout_early) {
     close(out_pipe[0]);
     out_pipe[0] = -1;
@@ -239,6 +378,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) Fail("waitpid");
+  if (supervisor.joinable()) supervisor.join();
   if (timed_out)
     result.status = -1;
   else if (WIFEXITED(status))
@@ -285,7 +425,8 @@ std::size_t SmallStackLimit() {
 bool FailingCallsAreTestable() {
   if (*kEmulator != nullptr) return false;
   static const bool testable = [] {
-    std::vector<sock_filter> filter = FilterOf({{SYS_flock, LOCK_EX, EOPNOTSUPP}});
+    std::vector<sock_filter> filter =
+        FilterOf({{SYS_flock, -1, FailingCall::Argument::kHasBits, LOCK_EX, EOPNOTSUPP}});
     const pid_t pid = fork();
     if (pid < 0) Fail("fork");
     if (pid == 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct RunOptions {
   int exclusive_flock_error = 0;  // every flock call that asks for an exclusive lock
   int ftruncate_error = 0;        // every ftruncate call
   int fsync_error = 0;            // every fsync call
+  int waiting_flock_error = 0;    // every flock call that would wait (asked without LOCK_NB)
+  int stream_error = 0;       // every fcntl(fd, F_GETFL), as fdopen makes to make a stream, on the
+                              // descriptor that the program opens as its stream_descriptor-th:
+  int stream_descriptor = 1;  // 1 for the lowest that is free when it starts, 2 for the next
+  // When set, the program is held at its first flock call that asks for an exclusive lock, this
+  // runs (in a thread of the test's), and the call then goes on: an interleaving made certain.
+  std::function<void()> at_first_exclusive_lock;
 };
 
 struct RunResult {

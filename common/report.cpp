@@ -1,0 +1,131 @@
+// A report's whole life, from the moment its name is opened to its close. Each step is taken only
+// when nothing that can still fail before it would leave the file wrong:
+//
+//   1. The file that the name leads to is opened as it is, without being emptied: another run may
+//      be writing it, and only the holder of the lock may. Where no file goes by the name, one is
+//      made without a name in the name's folder (O_TMPFILE).
+//   2. It is locked, exclusively, waiting for any other run that holds it.
+//   3. Its stream is made, which can fail for want of memory.
+//   4. It is emptied. Until here a failure leaves a file that was there as it was.
+//   5. A file made without a name is given the name now (linkat), locked, empty and ready.
+//   6. It is written, flushed, synced and closed (CloseReport).
+//
+// No step removes a file. A file made in step 1 shows under the report's name only at step 5, so
+// that a run that fails before it leaves nothing under the name, and none after it can fail for
+// want of a file. Deciding afterwards whether a file under the name is one the run made, and may
+// remove, cannot be done safely: between the run's making it and its lock, another run may have
+// locked it, emptied it and written an empty report or be writing one, and the change time that
+// such a run leaves is as coarse as the clock's tick, so the first run could not tell. Where no
+// file can be made without a name (a file system without O_TMPFILE, no /proc for the linkat, the
+// name taken meanwhile or a symbolic link to nothing), the file is made by its name and treated as
+// a file that was there before: a run that then fails before it writes leaves it empty.
+#include "common/report.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/files.h"
+#include "common/names.h"
+#include "common/output.h"
+
+namespace {
+
+// O_NOCTTY: a terminal named as a file never becomes the program's controlling terminal.
+constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+
+// Ends a run whose report cannot be made ready, with "name: what 'name': reason". The
+// descriptor, and with it any lock, goes with the run.
+[[noreturn]] void GiveUp(const std::string& name, const char* what, int err) {
+  errno = err;
+  DieNaming(what, name);
+}
+
+// Whether the name no longer leads to the regular file open at fd: another program removed or
+// replaced it while this run waited for its lock. A name that cannot be looked up for any other
+// reason is taken to lead there still, since the file was just opened by it.
+bool Replaced(const std::string& name, const struct stat& open) {
+  struct stat at_name;
+  if (stat(name.c_str(), &at_name) != 0) return errno == ENOENT;
+  return at_name.st_dev != open.st_dev || at_name.st_ino != open.st_ino;
+}
+
+// Steps 2 to 4 for the file open at fd: locks it where it keeps a content or mixes writers (a
+// regular file or a FIFO), makes its stream and empties it where it holds what an earlier run
+// wrote (a regular file). A device has no content of its own to keep whole, and a lock on it
+// (/dev/null) would only make unrelated runs wait for each other. Returns the stream, or nullptr
+// when the file was opened by the name and the name no longer leads to it once the lock came:
+// the file is then closed, untouched, and the name is to be opened again.
+std::FILE* MakeReady(int fd, const std::string& name, bool by_name, bool& told) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) GiveUp(name, "cannot create", errno);
+  const bool regular = S_ISREG(st.st_mode);
+  if (regular || S_ISFIFO(st.st_mode)) {
+    if (const int err = LockOrWait(fd, LOCK_EX, name, told); err != 0)
+      GiveUp(name, "cannot lock", err);
+  }
+  // A file that no name leads to would take the report where nobody finds it.
+  if (by_name && regular && Replaced(name, st)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* const report = fdopen(fd, "w");
+  if (!report) GiveUp(name, "cannot create", errno);
+  if (regular && ftruncate(fd, 0) != 0) GiveUp(name, "cannot create", errno);
+  return report;
+}
+
+// The folder in which a file of that name is made, or an empty string for a name that ends in
+// '/', which names no file that can be made.
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash + 1 == name.size()) return {};
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// Steps 1 to 5 for a report that does not exist: made without a name, made ready, then named.
+// Returns nullptr, having left nothing behind, where the file cannot be made or named this way;
+// a failure of the file once made ends the run, with nothing under the name.
+std::FILE* MakeUnnamed(const std::string& name, bool& told) {
+  const std::string folder = FolderOf(name);
+  if (folder.empty()) return nullptr;
+  const int fd = open(folder.c_str(), O_TMPFILE | kFlags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* const report = MakeReady(fd, name, false, told);
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  // Fails with EEXIST where the name was taken meanwhile, or is a symbolic link to nothing.
+  if (linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return report;
+  std::fclose(report);
+  return nullptr;
+}
+
+}  // namespace
+
+std::FILE* CreateReport(const std::string& name) {
+  RefuseZeroByte("cannot create", name);
+  bool told = false;
+  for (;;) {
+    int fd = open(name.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+      if (std::FILE* const report = MakeUnnamed(name, told)) return report;
+      // A symbolic link to nothing makes the file it points to.
+      fd = open(name.c_str(), kFlags | O_CREAT, 0666);
+    }
+    if (fd < 0) DieNaming("cannot create", name);
+    if (std::FILE* const report = MakeReady(fd, name, true, told)) return report;
+  }
+}
+
+void CloseReport(std::FILE* report, const char* name) {
+  FlushOut(report, name);
+  struct stat st;
+  const int fd = fileno(report);
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && fsync(fd) != 0 && errno != EINVAL))
+    DieNaming("cannot write", name);
+  CloseOut(report, name);
+}
