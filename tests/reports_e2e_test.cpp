@@ -406,6 +406,31 @@ TEST_P(Reports, NeverRemoveAReportThatAnotherRunWroteOrHolds) {
   }
 }
 
+// Where no file can be made without a name (a file system without O_TMPFILE), the report is made
+// by its name; a run that then fails before it writes leaves it empty, as it cannot tell that
+// file from one that another run has written empty since.
+TEST_P(Reports, AreMadeByTheirNameWhereNoFileCanBeMadeWithoutOne) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const std::string expected = ReportOf(GetParam().small_answer);
+  const std::string path = dir.File("report");
+  RunOptions options;
+  options.tmpfile_error = EOPNOTSUPP;
+  const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(path), expected);
+
+  std::filesystem::remove(path);
+  options.exclusive_flock_error = EIO;
+  const RunResult failed = Run(std::string(GetParam().small_answer) + "report\n", options);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err,
+            std::string(GetParam().name) + ": cannot lock 'report': Input/output error\n");
+  ASSERT_TRUE(FileExists(path));
+  EXPECT_EQ(ReadFile(path), "");
+}
+
 // A report named by a symbolic link to nothing is the file the link points to, made by the run;
 // the link stays.
 TEST_P(Reports, MakeTheFileThatASymbolicLinkToNothingNames) {

@@ -44,13 +44,13 @@ const char* const kEmulator[] = {
     nullptr};
 
 // A call that fails: the call's number, the descriptor of its first argument (-1 for any), what
-// its second argument must be for it to fail, and its errno.
+// its second argument (or its flags, for openat its third) must be for it to fail, and its errno.
 struct FailingCall {
   enum class Argument { kAny, kHasBits, kLacksBits, kEquals };
   long number;
   int fd;
   Argument argument;
-  unsigned value;  // the bits, or the value, of the second argument
+  unsigned value;  // the bits, or the value, of the second or third argument
   int error;
 };
 
@@ -74,6 +74,9 @@ std::vector<FailingCall> FailingCalls(const RunOptions& options) {
 #endif
   }
   if (options.fsync_error != 0) calls.push_back({SYS_fsync, -1, kAny, 0, options.fsync_error});
+  // O_TMPFILE holds O_DIRECTORY, which an open of a folder asks for alone.
+  if (options.tmpfile_error != 0)
+    calls.push_back({SYS_openat, -1, kHasBits, O_TMPFILE & ~O_DIRECTORY, options.tmpfile_error});
   // The descriptor is known only in the child, which sets it in the filter (SetStreamDescriptor).
   if (options.stream_error != 0) {
     calls.push_back({SYS_fcntl, kStreamFd, kEquals, F_GETFL, options.stream_error});
@@ -92,6 +95,7 @@ std::vector<sock_filter> FilterOf(const std::vector<FailingCall>& calls, bool he
   constexpr unsigned kLow = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
   constexpr unsigned kFirst = offsetof(seccomp_data, args[0]) + kLow;
   constexpr unsigned kSecond = offsetof(seccomp_data, args[1]) + kLow;
+  constexpr unsigned kThird = offsetof(seccomp_data, args[2]) + kLow;
   std::vector<sock_filter> filter;
   // One test after another, each a block of instructions that ends in its action; every check
   // that does not hold jumps past the block's end, to the next block.
@@ -110,7 +114,8 @@ std::vector<sock_filter> FilterOf(const std::vector<FailingCall>& calls, bool he
       unless(BPF_JEQ, static_cast<unsigned>(call.fd), false);
     }
     if (call.argument != FailingCall::Argument::kAny)
-      block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kSecond));
+      block.push_back(
+          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, call.number == SYS_openat ? kThird : kSecond));
     if (call.argument == FailingCall::Argument::kHasBits) unless(BPF_JSET, call.value, false);
     if (call.argument == FailingCall::Argument::kLacksBits) unless(BPF_JSET, call.value, true);
     if (call.argument == FailingCall::Argument::kEquals) unless(BPF_JEQ, call.value, false);
