@@ -552,13 +552,19 @@ TEST_P(Reports, SayOnceThatTheyWaitForALockedReport) {
   }
 }
 
-// A report that was removed or replaced while the run waited for its lock, as a run that failed
-// removes the file it made, is opened again by its name: the report goes where its name leads,
-// never into a file that no name leads to, and the file that was replaced is left as it was.
+// A report that was removed or replaced while the run waited for its lock is opened again by its
+// name: the report goes where its name leads, never into a file that no name leads to, and the
+// file that was replaced is left as it was. Where the file that took the name is locked too, the
+// run waits again without saying so again: the line is said once a run.
 TEST_P(Reports, WriteTheFileThatTheNameLeadsToOnceTheLockComes) {
   const std::string expected = ReportOf(GetParam().small_answer);
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "replaced" : "removed");
+  enum class Meanwhile { kRemoved, kReplaced, kReplacedByALockedFile };
+  for (const Meanwhile meanwhile :
+       {Meanwhile::kRemoved, Meanwhile::kReplaced, Meanwhile::kReplacedByALockedFile}) {
+    SCOPED_TRACE(meanwhile == Meanwhile::kRemoved    ? "removed"
+                 : meanwhile == Meanwhile::kReplaced ? "replaced"
+                                                     : "replaced by a locked file");
+    if (meanwhile == Meanwhile::kReplacedByALockedFile && !std::ifstream("/proc/locks")) continue;
     const std::string path = dir.File("report"), err = dir.File("err");
     const std::string held = "the report of the program that holds the lock\n";
     std::filesystem::remove(err);
@@ -574,13 +580,27 @@ TEST_P(Reports, WriteTheFileThatTheNameLeadsToOnceTheLockComes) {
     const std::string message =
         std::string(GetParam().name) + ": waiting for 'report', which another program has locked\n";
     EXPECT_EQ(AwaitText(err, message), message);
-    if (replaced) {
-      WriteFile(dir.File("new"), "a file that took the report's name\n");
-      ASSERT_EQ(rename(dir.File("new").c_str(), path.c_str()), 0);
-    } else {
+    int second = -1;
+    if (meanwhile == Meanwhile::kRemoved) {
       ASSERT_EQ(unlink(path.c_str()), 0);
+    } else {
+      WriteFile(dir.File("new"), "a file that took the report's name\n");
+      if (meanwhile == Meanwhile::kReplacedByALockedFile) {
+        second = open(dir.File("new").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(second, 0);
+        ASSERT_EQ(flock(second, LOCK_EX), 0);
+      }
+      ASSERT_EQ(rename(dir.File("new").c_str(), path.c_str()), 0);
     }
     close(fd);
+    if (second >= 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (WaitingLocks(path) < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(WaitingLocks(path), 1) << "the run did not wait for the file that took the name";
+      EXPECT_EQ(ReadFile(path), "a file that took the report's name\n");
+      close(second);
+    }
     run.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(ReadFile(err), message);
@@ -589,43 +609,6 @@ TEST_P(Reports, WriteTheFileThatTheNameLeadsToOnceTheLockComes) {
     EXPECT_EQ(ReadFile("/proc/self/fd/" + std::to_string(keep)), held);
     close(keep);
   }
-}
-
-// A run that waited for a report, found it replaced once the lock came, and finds the file that
-// took its name locked too, waits again without saying so again: the line is said once a run.
-TEST_P(Reports, SayOnceThatTheyWaitThoughTheyWaitTwice) {
-  std::ifstream probe("/proc/locks");
-  if (!probe) GTEST_SKIP() << "the system does not show its locks";
-  const std::string expected = ReportOf(GetParam().small_answer);
-  const std::string path = dir.File("report"), err = dir.File("err");
-  WriteFile(path, "first\n");
-  const int first = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(first, 0);
-  ASSERT_EQ(flock(first, LOCK_EX), 0);
-  RunResult r;
-  std::thread run(
-      [&] { r = Run(std::string(GetParam().small_answer) + "report\n", WaitingRun(err)); });
-  const std::string message =
-      std::string(GetParam().name) + ": waiting for 'report', which another program has locked\n";
-  EXPECT_EQ(AwaitText(err, message), message);
-
-  WriteFile(dir.File("new"), "second\n");
-  const int second = open(dir.File("new").c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(second, 0);
-  ASSERT_EQ(flock(second, LOCK_EX), 0);
-  ASSERT_EQ(rename(dir.File("new").c_str(), path.c_str()), 0);
-  close(first);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (WaitingLocks(path) < 1 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(WaitingLocks(path), 1) << "the run did not wait for the file that took the name";
-  EXPECT_EQ(ReadFile(path), "second\n");
-  close(second);
-  run.join();
-
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(ReadFile(err), message);
-  EXPECT_EQ(ReadFile(path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, Reports, testing::ValuesIn(EveryBuild()),

@@ -157,6 +157,22 @@ void SetStreamDescriptor(std::vector<sock_filter>& filter, int nth) {
       op.k = static_cast<unsigned>(fd);
 }
 
+// A message of one byte with room for one descriptor, as SCM_RIGHTS passes it.
+struct DescriptorMessage {
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  char byte = 0;
+  iovec data = {&byte, 1};
+  msghdr header = {};
+  DescriptorMessage() {
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+  }
+  DescriptorMessage(const DescriptorMessage&) = delete;
+  DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+};
+
 // InstallFilter for a filter that holds calls for the test: the descriptor on which the system
 // tells of them is sent to the test over socket, and closed here. Allocates nothing either.
 bool InstallHoldingFilter(std::vector<sock_filter>& filter, int socket) {
@@ -166,20 +182,13 @@ bool InstallHoldingFilter(std::vector<sock_filter>& filter, int socket) {
       syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
   if (listener < 0) return false;
   const int fd = static_cast<int>(listener);
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
-  char byte = 0;
-  iovec data = {&byte, 1};
-  msghdr message = {};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  cmsghdr* const header = CMSG_FIRSTHDR(&message);
+  DescriptorMessage message;
+  cmsghdr* const header = CMSG_FIRSTHDR(&message.header);
   header->cmsg_level = SOL_SOCKET;
   header->cmsg_type = SCM_RIGHTS;
   header->cmsg_len = CMSG_LEN(sizeof fd);
   std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-  const bool sent = sendmsg(socket, &message, 0) == 1;
+  const bool sent = sendmsg(socket, &message.header, 0) == 1;
   close(fd);
   return sent;
 }
@@ -187,18 +196,11 @@ bool InstallHoldingFilter(std::vector<sock_filter>& filter, int socket) {
 // The listener that the child sends over socket, or -1 when it sent none (it failed first).
 int ReceiveListener(int socket) {
   int fd = -1;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
-  char byte;
-  iovec data = {&byte, 1};
-  msghdr message = {};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  DescriptorMessage message;
   ssize_t n;
-  while ((n = recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  while ((n = recvmsg(socket, &message.header, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
   }
-  const cmsghdr* const header = n == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+  const cmsghdr* const header = n == 1 ? CMSG_FIRSTHDR(&message.header) : nullptr;
   if (header && header->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
   return fd;
 }
