@@ -12,8 +12,8 @@
 #include "common/files.h"
 #include "common/names.h"
 #include "common/output.h"
-#include "common/report.h"
 #include "common/program.h"
+#include "common/report.h"
 
 // The whole of a program's main: count reads the input to its end into the counts and returns
 // 0 or the errno of a failed read; write_report writes the report of the counts to the stream

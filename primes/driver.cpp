@@ -9,8 +9,8 @@
 
 #include "common/ask.h"
 #include "common/output.h"
-#include "common/report.h"
 #include "common/program.h"
+#include "common/report.h"
 #include "primes/findprime.h"
 #include "primes/primelist.h"
 
