@@ -182,10 +182,10 @@ TARGET_AVX512 bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi) {
 #define SMALLTOOLS_STRING(x) #x
 #define SMALLTOOLS_NAME(side) "avx512-emulated-" SMALLTOOLS_STRING(side)
 const DivideKernels kAvx512Kernels = {SMALLTOOLS_NAME(SMALLTOOLS_AVX512_EMULATED), AnyProcessor,
-                                      RangeAvx512, WalkAvx512};
+                                      RangeAvx512, WalkAvx512, false};
 const Avx512Set kSet = {&kAvx512Kernels, DivideRange512, ReciprocalRange512};
 
 }  // namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED
 #else
-const DivideKernels kAvx512Kernels = {"avx512", HasAvx512, RangeAvx512, WalkAvx512};
+const DivideKernels kAvx512Kernels = {"avx512", HasAvx512, RangeAvx512, WalkAvx512, true};
 #endif

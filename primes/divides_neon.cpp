@@ -83,4 +83,4 @@ void WalkNeon(const int32_t* table, const int32_t* candidates, const int32_t* co
 
 }  // namespace
 
-const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon};
+const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon, false};
