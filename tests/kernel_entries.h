@@ -60,11 +60,9 @@ inline std::vector<testing_support::EntryRun> Runs() {
   return runs;
 }
 
-// A test's name from the set's: GoogleTest takes letters, digits and underscores.
+// A test's name from the set's.
 inline std::string SetTestName(const DivideKernels& set) {
-  std::string name = set.name;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
+  return testing_support::TestName(set.name);
 }
 inline std::string TestName(const testing::TestParamInfo<Entry>& info) {
   return SetTestName(*info.param.set);
