@@ -36,7 +36,7 @@ struct AvxInverseLanes {
   PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm_sub_epi32(a, b); }
   PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm_xor_si128(a, b); }
   PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
-    return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(3221225472.0f), _mm_cvtepi32_ps(d)));
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(kLimitDividend), _mm_cvtepi32_ps(d)));
   }
   PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
     return _mm_cmpeq_epi32(_mm_min_epu32(a, b), a);

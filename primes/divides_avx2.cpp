@@ -70,7 +70,8 @@ struct Avx2InverseLanes {
   PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm256_sub_epi32(a, b); }
   PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm256_xor_si256(a, b); }
   PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(3221225472.0f), _mm256_cvtepi32_ps(d)));
+    return _mm256_cvttps_epi32(
+        _mm256_div_ps(_mm256_set1_ps(kLimitDividend), _mm256_cvtepi32_ps(d)));
   }
   PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
     return _mm256_cmpeq_epi32(_mm256_min_epu32(a, b), a);
