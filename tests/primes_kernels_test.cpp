@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "primes/kernels.h"
@@ -72,11 +73,20 @@ TEST(DivideKernels, TheFirstUsableSetIsChosen) {
 }
 
 // Names in the log which sets ran natively and which emulated, and fails for a set that ran
-// neither way.
+// neither way, or that its table marks twinned while no emulated build stands in for it.
 TEST(DivideKernels, EverySetRunsNativelyOrEmulated) {
   testing_support::ReportEntries("divisibility kernels", kernel_entries::Runs());
   for (const kernel_entries::Entry& entry : kernel_entries::Entries())
     EXPECT_NE(entry.how, kernel_entries::How::kUntested) << entry.set->name;
+  const std::vector<EmulatedTwin> twins = EmulatedTwins();
+  for (const DivideKernels* set : AllKernels()) {
+    if (!set->twinned) continue;
+    const auto stands_in = [set](const EmulatedTwin& twin) {
+      return std::string_view(twin.of) == set->name;
+    };
+    EXPECT_TRUE(std::any_of(twins.begin(), twins.end(), stands_in))
+        << set->name << " is marked twinned, but no emulated build stands in for it";
+  }
 }
 
 using KernelSet = kernel_entries::PerSet;
