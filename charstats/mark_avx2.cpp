@@ -90,7 +90,7 @@ CHARSTATS_AVX2 inline __m256i TakeFromBefore(__m256i nearest, __m256i before) {
 // cannot see across.
 CHARSTATS_AVX2 __attribute__((noinline)) __m256i NearestCharacterAnyRun(__m256i bytes,
                                                                         unsigned last) {
-  const __m256i before = _mm256_set1_epi8(static_cast<char>(last));
+  const __m256i before = _mm256_set1_epi8(static_cast<int8_t>(last));
   __m256i nearest = TakeFromBefore<1>(bytes, before);
   nearest = TakeFromBefore<2>(nearest, before);
   nearest = TakeFromBefore<4>(nearest, before);
@@ -138,7 +138,7 @@ struct Marker {
       ++seen.slow;
     }
     const __m256i marked =
-        _mm256_or_si256(near, _mm256_and_si256(these, _mm256_set1_epi8(static_cast<char>(0x80))));
+        _mm256_or_si256(near, _mm256_and_si256(these, _mm256_set1_epi8(static_cast<int8_t>(0x80))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), marked);
   }
 };

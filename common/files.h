@@ -32,8 +32,9 @@ void UnlockInput(std::FILE* input);
 // wait for the lock says so once, as LockInput does. The file keeps its place, its links, its
 // owner and its mode. A FIFO is locked and written as it is; a device or a terminal is written
 // as it is, without a lock; neither is emptied. On a file system that refuses locks the report
-// is written unlocked. A run that made the file and fails before it has written to it removes it
-// again; a file that was there before is never removed.
+// is written unlocked. A run that made the file and
+// fails before it has written to it removes it again; a file that was there before is never
+// removed.
 std::FILE* CreateReport(const std::string& name);
 
 // A stream on the descriptor fd with fdopen's mode; dies with "name: Cannot allocate memory"
