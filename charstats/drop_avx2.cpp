@@ -28,9 +28,11 @@ namespace {
 
 // For every mask of the bytes to keep in a group of eight, the byte positions of those bytes,
 // lowest first, as the first entries of a shuffle of 16 bytes; the rest of the entry does not
-// matter. The entry for the upper group of the 16 holds positions 8 further on.
+// matter. The entry for the upper group of the 16 holds positions 8 further on. Bytes, not words,
+// so that the shuffle reads them in their order whatever the byte order of the machine, as the
+// emulated build on a big-endian one does.
 struct Shuffle {
-  uint64_t lower, upper;
+  unsigned char lower[8], upper[8];
 };
 constexpr std::array<Shuffle, 256> kPack = [] {
   std::array<Shuffle, 256> pack{};
@@ -38,8 +40,8 @@ constexpr std::array<Shuffle, 256> kPack = [] {
     unsigned to = 0;
     for (unsigned from = 0; from < 8; ++from) {
       if (mask & (1u << from)) {
-        pack[mask].lower |= uint64_t{from} << (8 * to);
-        pack[mask].upper |= uint64_t{from + 8} << (8 * to);
+        pack[mask].lower[to] = static_cast<unsigned char>(from);
+        pack[mask].upper[to] = static_cast<unsigned char>(from + 8);
         ++to;
       }
     }
