@@ -50,9 +50,9 @@ int ReadAll(std::FILE* in, unsigned char* block, Step step) {
 // The ways, best first.
 constexpr PairWays kTable[] = {
 #if SMALLTOOLS_X86
-    {"avx2", [] { return HasAvx2() && HasPopcnt(); }, DropHighBytesAvx2, TallyMarkedAvx2},
+    {"avx2", [] { return HasAvx2() && HasPopcnt(); }, DropHighBytesAvx2, TallyMarkedAvx2, true},
 #endif
-    {"plain", AnyProcessor, DropHighBytes, nullptr},
+    {"plain", AnyProcessor, DropHighBytes, nullptr, false},
 };
 
 // Whether to mark the next block, after a block of n bytes in which high bytes were 128 or

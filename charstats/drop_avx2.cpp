@@ -13,19 +13,26 @@
 // Every group is packed, with no branch on what it holds: text has a byte of 128 or more in
 // about one group of 32 in four, at places no branch predictor foresees, and the branches it
 // mispredicts cost more than the shuffles that a group of low bytes alone could skip.
-#include <immintrin.h>
-
 #include <array>
 
+#include "charstats/avx2.h"
 #include "charstats/tally.h"
+
+#ifdef SMALLTOOLS_SIMDE_AVX2
+#include "charstats/ways_emulated.h"
+
+namespace pair_ways_emulated {
+#endif
 
 namespace {
 
 // For every mask of the bytes to keep in a group of eight, the byte positions of those bytes,
 // lowest first, as the first entries of a shuffle of 16 bytes; the rest of the entry does not
-// matter. The entry for the upper group of the 16 holds positions 8 further on.
+// matter. The entry for the upper group of the 16 holds positions 8 further on. Bytes, not words,
+// so that the shuffle reads them in their order whatever the byte order of the machine, as the
+// emulated build on a big-endian one does.
 struct Shuffle {
-  uint64_t lower, upper;
+  unsigned char lower[8], upper[8];
 };
 constexpr std::array<Shuffle, 256> kPack = [] {
   std::array<Shuffle, 256> pack{};
@@ -33,8 +40,8 @@ constexpr std::array<Shuffle, 256> kPack = [] {
     unsigned to = 0;
     for (unsigned from = 0; from < 8; ++from) {
       if (mask & (1u << from)) {
-        pack[mask].lower |= uint64_t{from} << (8 * to);
-        pack[mask].upper |= uint64_t{from + 8} << (8 * to);
+        pack[mask].lower[to] = static_cast<unsigned char>(from);
+        pack[mask].upper[to] = static_cast<unsigned char>(from + 8);
         ++to;
       }
     }
@@ -44,15 +51,14 @@ constexpr std::array<Shuffle, 256> kPack = [] {
 
 // The shuffle that moves the kept bytes of each of the two groups of eight in 16 bytes to the
 // front of its group, low and high being the masks of the bytes to keep.
-__attribute__((target("avx2"))) inline __m128i PackShuffle(unsigned low, unsigned high) {
+CHARSTATS_AVX2 inline __m128i PackShuffle(unsigned low, unsigned high) {
   return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[low].lower)),
                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack[high].upper)));
 }
 
 }  // namespace
 
-__attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned char* p,
-                                                                     std::size_t n) {
+CHARSTATS_AVX2_POPCNT std::size_t DropHighBytesAvx2(unsigned char* p, std::size_t n) {
   unsigned char* out = p;
   std::size_t i = 0;
   for (; i + 32 <= n; i += 32) {
@@ -79,3 +85,10 @@ __attribute__((target("avx2,popcnt"))) std::size_t DropHighBytesAvx2(unsigned ch
   }
   return static_cast<std::size_t>(out - p);
 }
+
+#ifdef SMALLTOOLS_SIMDE_AVX2
+const PairWays kAvx2Ways = {"avx2-emulated", AnyProcessor, DropHighBytesAvx2, TallyMarkedAvx2,
+                            false};
+
+}  // namespace pair_ways_emulated
+#endif

@@ -18,10 +18,15 @@
 // the same loop, on the vector unit, which the count leaves idle. Beside a count of only the
 // characters it costs one increment for each byte of 128 or more, so CountPairs takes this way
 // for text and drops those bytes from blocks that hold many.
-#include <immintrin.h>
-
+#include "charstats/avx2.h"
 #include "charstats/pair_round.h"
 #include "charstats/tally.h"
+
+#ifdef SMALLTOOLS_SIMDE_AVX2
+#include "charstats/ways_emulated.h"
+
+namespace pair_ways_emulated {
+#endif
 
 namespace {
 
@@ -50,7 +55,7 @@ std::size_t MarkOneByOne(unsigned char* p, std::size_t n, unsigned last) {
   return high;
 }
 
-__attribute__((target("avx2"))) inline __m256i Load(const unsigned char* p) {
+CHARSTATS_AVX2 inline __m256i Load(const unsigned char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
@@ -58,7 +63,7 @@ __attribute__((target("avx2"))) inline __m256i Load(const unsigned char* p) {
 // it; a byte of 128 or more where there is none. The loads see the bytes before q as they were
 // read or as marked, alike for this: a character is never changed, and a marked byte is still
 // 128 or more.
-__attribute__((target("avx2"))) inline __m256i NearestCharacter(const unsigned char* q) {
+CHARSTATS_AVX2 inline __m256i NearestCharacter(const unsigned char* q) {
   __m256i nearest = Load(q - kReach);
   for (int back = kReach - 1; back >= 0; --back) {
     const __m256i bytes = Load(q - back);
@@ -71,7 +76,7 @@ __attribute__((target("avx2"))) inline __m256i NearestCharacter(const unsigned c
 // One step of NearestCharacterAnyRun: where nearest has no character yet, the byte kShift
 // places before it, taken across the two lanes, the bytes of before coming in below the first.
 template <int kShift>
-__attribute__((target("avx2"))) inline __m256i TakeFromBefore(__m256i nearest, __m256i before) {
+CHARSTATS_AVX2 inline __m256i TakeFromBefore(__m256i nearest, __m256i before) {
   const __m256i carry =
       _mm256_permute2x128_si256(before, nearest, 0x21);  // the 16 bytes below each lane
   __m256i shifted = carry;
@@ -83,9 +88,9 @@ __attribute__((target("avx2"))) inline __m256i TakeFromBefore(__m256i nearest, _
 // last standing before them all: five steps double the reach from one byte to 31, as in a
 // prefix sum, and last fills what is still unknown. The slow way, for runs the quick one
 // cannot see across.
-__attribute__((target("avx2"))) __attribute__((noinline)) __m256i NearestCharacterAnyRun(
-    __m256i bytes, unsigned last) {
-  const __m256i before = _mm256_set1_epi8(static_cast<char>(last));
+CHARSTATS_AVX2 __attribute__((noinline)) __m256i NearestCharacterAnyRun(__m256i bytes,
+                                                                        unsigned last) {
+  const __m256i before = _mm256_set1_epi8(static_cast<int8_t>(last));
   __m256i nearest = TakeFromBefore<1>(bytes, before);
   nearest = TakeFromBefore<2>(nearest, before);
   nearest = TakeFromBefore<4>(nearest, before);
@@ -102,15 +107,15 @@ struct Marker {
   __m256i bytes, nearest;
   Marked seen;  // a copy of its own, which the compiler may keep in registers
 
-  __attribute__((target("avx2"))) explicit Marker(unsigned char* from) : at(from) { Ahead(); }
+  CHARSTATS_AVX2 explicit Marker(unsigned char* from) : at(from) { Ahead(); }
 
-  __attribute__((target("avx2"))) inline void Ahead() {
+  CHARSTATS_AVX2 inline void Ahead() {
     bytes = Load(at);
     nearest = NearestCharacter(at);
   }
 
   // Stores the 32 bytes at at, marked; the 32 after them must lie in the block.
-  __attribute__((target("avx2,popcnt"))) inline void Step() {
+  CHARSTATS_AVX2_POPCNT inline void Step() {
     const __m256i these = bytes;
     const __m256i near = nearest;
     unsigned char* const to = at;
@@ -120,13 +125,12 @@ struct Marker {
   }
 
   // Stores the last 32 bytes loaded, marked.
-  __attribute__((target("avx2,popcnt"))) inline void Last() {
+  CHARSTATS_AVX2_POPCNT inline void Last() {
     Store(at, bytes, nearest);
     at += 32;
   }
 
-  __attribute__((target("avx2,popcnt"))) inline void Store(unsigned char* to, __m256i these,
-                                                           __m256i near) {
+  CHARSTATS_AVX2_POPCNT inline void Store(unsigned char* to, __m256i these, __m256i near) {
     seen.high += static_cast<std::size_t>(
         _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(these))));
     if (__builtin_expect(_mm256_movemask_epi8(near) != 0, 0)) {
@@ -134,20 +138,19 @@ struct Marker {
       ++seen.slow;
     }
     const __m256i marked =
-        _mm256_or_si256(near, _mm256_and_si256(these, _mm256_set1_epi8(static_cast<char>(0x80))));
+        _mm256_or_si256(near, _mm256_and_si256(these, _mm256_set1_epi8(static_cast<int8_t>(0x80))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), marked);
   }
 };
 
 // OneByteRun with two vector loads, which leave the registers of the count free.
-__attribute__((target("avx2"))) inline bool OneByteRunAvx2(const unsigned char* p) {
+CHARSTATS_AVX2 inline bool OneByteRunAvx2(const unsigned char* p) {
   return _mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(p - 1), Load(p))) == -1;
 }
 
 // Marks p[0, n) and counts the pairs (previous, p[0]), (p[0], p[1]), ..., (p[n - 2], p[n - 1]).
-__attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsigned previous,
-                                                         unsigned char* p, std::size_t n,
-                                                         Marked& seen) {
+CHARSTATS_AVX2_POPCNT void MarkAndCount(PairTally& tally, unsigned previous, unsigned char* p,
+                                        std::size_t n, Marked& seen) {
   if (n == 0) return;
   // The first 32 bytes one by one, so that the vector loads never reach before the block.
   const std::size_t head = n < 32 ? n : 32;
@@ -178,8 +181,7 @@ __attribute__((target("avx2,popcnt"))) void MarkAndCount(PairTally& tally, unsig
 
 }  // namespace
 
-__attribute__((target("avx2,popcnt"))) Marked TallyMarkedAvx2(PairTally& tally, unsigned char* p,
-                                                              std::size_t n) {
+CHARSTATS_AVX2_POPCNT Marked TallyMarkedAvx2(PairTally& tally, unsigned char* p, std::size_t n) {
   Marked seen;
   // The first character of the input only opens the first pair.
   if (tally.previous < 0) {
@@ -200,3 +202,7 @@ __attribute__((target("avx2,popcnt"))) Marked TallyMarkedAvx2(PairTally& tally, 
       FlushPairs);
   return seen;
 }
+
+#ifdef SMALLTOOLS_SIMDE_AVX2
+}  // namespace pair_ways_emulated
+#endif

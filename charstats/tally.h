@@ -111,6 +111,9 @@ struct PairWays {
   bool (*usable)();
   std::size_t (*drop)(unsigned char* p, std::size_t n);
   Marked (*mark)(PairTally& tally, unsigned char* p, std::size_t n);  // nullptr where there is none
+  // Whether the tests have an emulated twin of this entry (ways_emulated.h), which runs its code
+  // where the processor lacks its instructions.
+  bool twinned;
 };
 
 // The ways CountPairs takes: the first usable entry of the table, chosen on the first call.

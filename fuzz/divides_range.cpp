@@ -1,4 +1,4 @@
-// The range test of every kernel set this processor runs and of the emulated AVX-512 builds,
+// The range test of every kernel set this processor runs and of the emulated x86 builds,
 // and the vector and reciprocal pieces of the x86 sets (AVX, AVX2, AVX-512, native and emulated)
 // on their own within what each needs, against the remainder loop: whether
 // some d with lo <= d <= hi divides c. A range holds at most 65,536 divisors, so that every
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool plain = RangePlain(c, lo, hi);
   const std::vector<const DivideKernels*> sets = UsableKernels();
   for (const DivideKernels* set : sets) Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
-  for (const DivideKernels* set : avx512_emulated::Kernels())
+  for (const DivideKernels* set : EmulatedKernels())
     Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
   if (c < kSingleExact)
     for (const avx512_emulated::Avx512Set* pieces : avx512_emulated::RunnableSets()) {
@@ -77,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Expect("DivideRangeSingle", DivideRangeSingle(c, lo, hi), plain, c, lo, hi);
     Expect("DivideRangeDouble", DivideRangeDouble(c, lo, hi), plain, c, lo, hi);
   }
-  if (has(kAvx2Kernels) && c < kSingleExact && int64_t{c} <= int64_t{kReciprocalQuotient} * lo)
-    Expect("ReciprocalRange", ReciprocalRange(c, lo, hi), plain, c, lo, hi);
 #endif
+  if (c < kSingleExact && int64_t{c} <= int64_t{kReciprocalQuotient} * lo)
+    for (const avx2_emulated::Avx2Set* pieces : avx2_emulated::RunnableSets())
+      Expect((std::string(pieces->kernels->name) + " ReciprocalRange").c_str(),
+             pieces->reciprocal_range(c, lo, hi), plain, c, lo, hi);
   return 0;
 }

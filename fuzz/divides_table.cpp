@@ -1,4 +1,4 @@
-// The cache search's walk of every kernel set this processor runs, and of the emulated AVX-512
+// The cache search's walk of every kernel set this processor runs, and of the emulated x86
 // builds, against the remainder loop: a batch of up to kWalkBatch candidates, each with its own
 // count of entries, against a table of odd entries held in a block of exactly the largest
 // count, so that the address sanitizer sees any read past it. The first byte says how the
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (std::size_t j = 0; j < candidates.size(); ++j)
     plain[j] = TablePlain(candidates[j], table.get(), 0, counts[j], INT32_MAX);
   std::vector<const DivideKernels*> sets = UsableKernels();
-  for (const DivideKernels* set : avx512_emulated::Kernels()) sets.push_back(set);
+  for (const DivideKernels* set : EmulatedKernels()) sets.push_back(set);
   for (const DivideKernels* set : sets) {
     bool ours[kWalkBatch];
     for (std::size_t j = 0; j < candidates.size(); ++j) ours[j] = !plain[j];

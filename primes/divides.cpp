@@ -82,7 +82,7 @@ void WalkPlain(const int32_t* table, const int32_t* candidates, const int32_t* c
 
 }  // namespace
 
-const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, WalkPlain};
+const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, WalkPlain, false};
 
 namespace {
 

@@ -1,14 +1,23 @@
 // Vector division, for processors with AVX: the same answers as the remainder loops, by the
 // argument beside kSingleExact in kernels.h, lane by lane; and the cache walk by inverses of
 // primes/walk.h in four 32-bit lanes, whose multiplication AVX has only at 128 bits.
-#include <immintrin.h>
-
 #include "primes/kernels.h"
 #include "primes/lanes_avx.h"
 
+#ifdef SMALLTOOLS_SIMDE_AVX
+// The tests' second build of this file, against SIMDe, in a namespace of its own
+// (kernels_emulated.h).
+#include "primes/kernels_emulated.h"
+#define PRIMES_LANES_TARGET
+#else
 #define PRIMES_LANES_TARGET __attribute__((target("avx")))
+#endif
 #include "primes/lanes.h"
 #include "primes/walk.h"
+
+#ifdef SMALLTOOLS_SIMDE_AVX
+namespace avx_emulated {
+#endif
 
 namespace {
 
@@ -27,7 +36,7 @@ struct AvxInverseLanes {
   PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm_sub_epi32(a, b); }
   PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm_xor_si128(a, b); }
   PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
-    return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(3221225472.0f), _mm_cvtepi32_ps(d)));
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(kLimitDividend), _mm_cvtepi32_ps(d)));
   }
   PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
     return _mm_cmpeq_epi32(_mm_min_epu32(a, b), a);
@@ -55,4 +64,10 @@ PRIMES_LANES_TARGET bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi) {
   return RangeByDivision<AvxDouble>(c, lo, hi);
 }
 
-const DivideKernels kAvxKernels = {"avx", HasAvx, DivideRange, WalkAvx};
+#ifdef SMALLTOOLS_SIMDE_AVX
+const DivideKernels kAvxKernels = {"avx-emulated", AnyProcessor, DivideRange, WalkAvx, false};
+
+}  // namespace avx_emulated
+#else
+const DivideKernels kAvxKernels = {"avx", HasAvx, DivideRange, WalkAvx, true};
+#endif

@@ -13,16 +13,33 @@
 // test holds exactly when the whole number q * d equals c, that is, only when d divides c.
 // Smaller divisors, and candidates from kSingleExact up, keep the vector division of
 // divides_avx.cpp. The cache walk is that of primes/walk.h, in eight 32-bit lanes.
-#include <immintrin.h>
-
 #include <algorithm>
 
 #include "primes/kernels.h"
 #include "primes/lanes_avx.h"
 
-#define PRIMES_LANES_TARGET __attribute__((target("avx2")))
+#ifdef SMALLTOOLS_SIMDE_AVX
+// The tests' second build of this file, against SIMDe, once with reciprocals that err low and
+// once high, each in a namespace of its own (kernels_emulated.h).
+#include "primes/kernels_emulated.h"
+#define TARGET_AVX2
+#else
+#define TARGET_AVX2 __attribute__((target("avx2")))
+#endif
+
+#define PRIMES_LANES_TARGET TARGET_AVX2
 #include "primes/lanes.h"
 #include "primes/walk.h"
+
+#ifdef SMALLTOOLS_SIMDE_AVX
+namespace avx2_emulated::SMALLTOOLS_AVX2_EMULATED {
+
+// The pieces that kernels.h names for the native build, declared again in this build's
+// namespace, and the emulated AVX set's division, so that no call here reaches a native one.
+bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi);
+using avx_emulated::DivideRangeDouble;
+using avx_emulated::DivideRangeSingle;
+#endif
 
 namespace {
 
@@ -30,11 +47,11 @@ constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
 
 // For whole c and d below 2^24 with c <= kReciprocalQuotient * d: the nearest whole number to
 // c * r, which is c / d whenever d divides c, and the lanes where that quotient times d is c.
-__attribute__((target("avx2"))) inline __m256 NearestQuotient(__m256 c, __m256 d) {
+TARGET_AVX2 inline __m256 NearestQuotient(__m256 c, __m256 d) {
   return _mm256_round_ps(_mm256_mul_ps(c, _mm256_rcp_ps(d)), kNearest);
 }
 
-__attribute__((target("avx2"))) inline __m256 Divides(__m256 q, __m256 d, __m256 c) {
+TARGET_AVX2 inline __m256 Divides(__m256 q, __m256 d, __m256 c) {
   return _mm256_cmp_ps(_mm256_mul_ps(q, d), c, _CMP_EQ_OQ);
 }
 
@@ -53,7 +70,8 @@ struct Avx2InverseLanes {
   PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm256_sub_epi32(a, b); }
   PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm256_xor_si256(a, b); }
   PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(3221225472.0f), _mm256_cvtepi32_ps(d)));
+    return _mm256_cvttps_epi32(
+        _mm256_div_ps(_mm256_set1_ps(kLimitDividend), _mm256_cvtepi32_ps(d)));
   }
   PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
     return _mm256_cmpeq_epi32(_mm256_min_epu32(a, b), a);
@@ -64,7 +82,7 @@ struct Avx2InverseLanes {
 
 // Divisors below c / kReciprocalQuotient go by division; most composite candidates end among
 // them anyway, at a small factor.
-__attribute__((target("avx2"))) bool RangeAvx2(int32_t c, int32_t lo, int32_t hi) {
+TARGET_AVX2 bool RangeAvx2(int32_t c, int32_t lo, int32_t hi) {
   if (c >= kSingleExact) return DivideRangeDouble(c, lo, hi);
   const int32_t split = std::max(lo, (c + kReciprocalQuotient - 1) / kReciprocalQuotient);
   if (split > lo && DivideRangeSingle(c, lo, std::min(hi, split - 1))) return true;
@@ -81,7 +99,7 @@ PRIMES_LANES_TARGET void WalkAvx2(const int32_t* table, const int32_t* candidate
 // 32 consecutive divisors a round, in four independent vectors, the quotients of each round
 // formed while the round before is tested; the last round, of fewer than 32, goes eight at a
 // time with the lanes past hi masked out.
-__attribute__((target("avx2"))) bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi) {
+TARGET_AVX2 bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi) {
   const __m256 cv = _mm256_set1_ps(static_cast<float>(c));
   const __m256 step = _mm256_set1_ps(32.0f);
   __m256 d0 =
@@ -119,4 +137,14 @@ __attribute__((target("avx2"))) bool ReciprocalRange(int32_t c, int32_t lo, int3
   return false;
 }
 
-const DivideKernels kAvx2Kernels = {"avx2", HasAvx2, RangeAvx2, WalkAvx2};
+#ifdef SMALLTOOLS_SIMDE_AVX
+#define SMALLTOOLS_STRING(x) #x
+#define SMALLTOOLS_NAME(side) "avx2-emulated-" SMALLTOOLS_STRING(side)
+const DivideKernels kAvx2Kernels = {SMALLTOOLS_NAME(SMALLTOOLS_AVX2_EMULATED), AnyProcessor,
+                                    RangeAvx2, WalkAvx2, false};
+const Avx2Set kSet = {&kAvx2Kernels, ReciprocalRange};
+
+}  // namespace avx2_emulated::SMALLTOOLS_AVX2_EMULATED
+#else
+const DivideKernels kAvx2Kernels = {"avx2", HasAvx2, RangeAvx2, WalkAvx2, true};
+#endif

@@ -121,7 +121,8 @@ struct Avx512InverseLanes {
   TARGET_AVX512 static Lanes Sub(Lanes a, Lanes b) { return _mm512_sub_epi32(a, b); }
   TARGET_AVX512 static Lanes Xor(Lanes a, Lanes b) { return _mm512_xor_si512(a, b); }
   TARGET_AVX512 static Lanes Limit(Lanes d) {
-    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_set1_ps(3221225472.0f), _mm512_cvtepi32_ps(d)));
+    return _mm512_cvttps_epi32(
+        _mm512_div_ps(_mm512_set1_ps(kLimitDividend), _mm512_cvtepi32_ps(d)));
   }
   TARGET_AVX512 static Mask AtMost(Lanes a, Lanes b) { return _mm512_cmple_epu32_mask(a, b); }
   static Mask Or(Mask a, Mask b) { return a | b; }
@@ -182,10 +183,10 @@ TARGET_AVX512 bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi) {
 #define SMALLTOOLS_STRING(x) #x
 #define SMALLTOOLS_NAME(side) "avx512-emulated-" SMALLTOOLS_STRING(side)
 const DivideKernels kAvx512Kernels = {SMALLTOOLS_NAME(SMALLTOOLS_AVX512_EMULATED), AnyProcessor,
-                                      RangeAvx512, WalkAvx512};
+                                      RangeAvx512, WalkAvx512, false};
 const Avx512Set kSet = {&kAvx512Kernels, DivideRange512, ReciprocalRange512};
 
 }  // namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED
 #else
-const DivideKernels kAvx512Kernels = {"avx512", HasAvx512, RangeAvx512, WalkAvx512};
+const DivideKernels kAvx512Kernels = {"avx512", HasAvx512, RangeAvx512, WalkAvx512, true};
 #endif

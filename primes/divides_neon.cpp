@@ -65,7 +65,7 @@ struct NeonInverseLanes {
   static Lanes Xor(Lanes a, Lanes b) { return veorq_u32(a, b); }
   // vcvtq_u32_f32 rounds toward zero.
   static Lanes Limit(Lanes d) {
-    return vcvtq_u32_f32(vdivq_f32(vdupq_n_f32(3221225472.0f), vcvtq_f32_u32(d)));
+    return vcvtq_u32_f32(vdivq_f32(vdupq_n_f32(kLimitDividend), vcvtq_f32_u32(d)));
   }
   static Mask AtMost(Lanes a, Lanes b) { return vcleq_u32(a, b); }
   static Mask Or(Mask a, Mask b) { return vorrq_u32(a, b); }
@@ -83,4 +83,4 @@ void WalkNeon(const int32_t* table, const int32_t* candidates, const int32_t* co
 
 }  // namespace
 
-const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon};
+const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon, false};

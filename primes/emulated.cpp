@@ -1,6 +1,37 @@
-// The lists of the AVX-512 builds, kept apart from divides_avx512.cpp, which is compiled once
-// for each emulated one.
+// The lists of the emulated builds, kept apart from the sets' own files, which are compiled once
+// for each emulated build.
 #include "primes/kernels_emulated.h"
+
+std::vector<EmulatedTwin> EmulatedTwins() {
+  return {
+      {"avx512", &avx512_emulated::low::kAvx512Kernels},
+      {"avx512", &avx512_emulated::high::kAvx512Kernels},
+      {"avx2", &avx2_emulated::low::kAvx2Kernels},
+      {"avx2", &avx2_emulated::high::kAvx2Kernels},
+      {"avx", &avx_emulated::kAvxKernels},
+  };
+}
+
+std::vector<const DivideKernels*> EmulatedKernels() {
+  std::vector<const DivideKernels*> kernels;
+  for (const EmulatedTwin& twin : EmulatedTwins()) kernels.push_back(twin.kernels);
+  return kernels;
+}
+
+namespace avx2_emulated {
+
+std::vector<const Avx2Set*> RunnableSets() {
+  std::vector<const Avx2Set*> sets;
+#if SMALLTOOLS_X86
+  static const Avx2Set native = {&kAvx2Kernels, ReciprocalRange};
+  if (kAvx2Kernels.usable()) sets.push_back(&native);
+#endif
+  sets.push_back(&low::kSet);
+  sets.push_back(&high::kSet);
+  return sets;
+}
+
+}  // namespace avx2_emulated
 
 namespace avx512_emulated {
 
@@ -14,12 +45,6 @@ std::vector<const Avx512Set*> RunnableSets() {
 #endif
   for (const Avx512Set* set : Sets()) sets.push_back(set);
   return sets;
-}
-
-std::vector<const DivideKernels*> Kernels() {
-  std::vector<const DivideKernels*> kernels;
-  for (const Avx512Set* set : Sets()) kernels.push_back(set->kernels);
-  return kernels;
 }
 
 }  // namespace avx512_emulated

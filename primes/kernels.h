@@ -4,9 +4,10 @@
 // for one processor family, and is one entry of the table in divides.cpp. A new set adds its
 // file, its constant below and its entry there, before the sets it beats: the programs take the
 // first usable entry, and the tests and the fuzz targets hold every usable one to the remainder
-// loops, and the AVX-512 set on any processor through its emulated builds (kernels_emulated.h). The
-// tests fail for a set that runs neither natively nor emulated, so a new set needs an emulated twin
-// where it cannot run on every test machine.
+// loops, and the x86 sets on any processor through their emulated twins (kernels_emulated.h).
+// The tests fail for a set that runs neither natively nor through a twin, so a new set that
+// cannot run on every test machine comes with its twins: its file compiled again against SIMDe
+// (primes/CMakeLists.txt's add_twin), listed in emulated.cpp, and its entry marked twinned.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,10 @@ struct DivideKernels {
   // beyond the largest count is read.
   void (*walk)(const int32_t* table, const int32_t* candidates, const int32_t* counts, int32_t m,
                bool* divisible);
+  // Whether the tests and the fuzz targets have emulated twins of this set (kernels_emulated.h),
+  // which run its code where the processor lacks its instructions; a set without them must run
+  // natively on every test machine.
+  bool twinned;
 };
 
 // The largest batch of a walk, and the largest entry it takes: the argument of primes/walk.h
@@ -65,9 +70,10 @@ bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, in
 // a range are masked out.
 inline constexpr int32_t kSingleExact = (1 << 24) - 64;
 
-// The largest quotient c / d for which the trial test of the AVX-512 set is exact with a 14-bit
-// reciprocal, here for every family since the emulated AVX-512 set (kernels_emulated.h) is built
-// everywhere.
+// The largest quotients c / d for which the trial tests of the AVX2 set and of the AVX-512 set
+// are exact with their 12-bit and 14-bit reciprocals, here for every family since the emulated
+// sets (kernels_emulated.h) are built everywhere.
+inline constexpr int32_t kReciprocalQuotient = 1024;
 inline constexpr int32_t kReciprocal14Quotient = 4096;
 
 #if SMALLTOOLS_X86
@@ -80,9 +86,6 @@ bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi);
 // integer lanes (divides_avx2.cpp): processors with AVX2. The piece below is named so that the
 // tests can reach it at the edges of its argument.
 extern const DivideKernels kAvx2Kernels;
-
-// The largest quotient c / d for which the reciprocal test is exact.
-inline constexpr int32_t kReciprocalQuotient = 1024;
 
 // The range test by reciprocals. Needs 2 <= lo, hi < c < kSingleExact and
 // c <= kReciprocalQuotient * lo.

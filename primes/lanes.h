@@ -39,8 +39,8 @@ PRIMES_LANES_TARGET inline typename L::Mask Hits(typename L::Real c, typename L:
   return L::And(WholeQuotients<L>(c, d), L::AtMost(d, hi));
 }
 
-// AnyDivisorInRange by division in the reals of L: 4 * kLanes consecutive divisors a round, in
-// four independent vectors, so that several divisions are in flight at once.
+// The range test (DivideKernels::range) by division in the reals of L: 4 * kLanes consecutive
+// divisors a round, in four independent vectors, so that several divisions are in flight at once.
 template <typename L>
 PRIMES_LANES_TARGET bool RangeByDivision(int32_t c, int32_t lo, int32_t hi) {
   using Real = typename L::Real;
@@ -64,7 +64,7 @@ PRIMES_LANES_TARGET bool RangeByDivision(int32_t c, int32_t lo, int32_t hi) {
   return false;
 }
 
-// AnyDivisorInRange: single precision below kSingleExact, double from there on.
+// The range test: single precision below kSingleExact, double from there on.
 template <typename Single, typename Double>
 PRIMES_LANES_TARGET bool RangeByDivision(int32_t c, int32_t lo, int32_t hi) {
   return c < kSingleExact ? RangeByDivision<Single>(c, lo, hi) : RangeByDivision<Double>(c, lo, hi);

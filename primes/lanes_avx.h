@@ -1,13 +1,22 @@
 // The lanes of AVX for the vector division of primes/lanes.h, eight floats or four doubles, which
 // the AVX and AVX2 sets share. The divisions are IEEE's, correctly rounded, and a quotient
-// rounded toward zero is unchanged exactly when it has no fraction.
+// rounded toward zero is unchanged exactly when it has no fraction. In the emulated builds of
+// those sets (SMALLTOOLS_SIMDE_AVX) the same lanes are SIMDe's, on any processor. Each file that
+// includes this header has its own copy, so that the native lanes and the emulated ones, alike
+// in name, never meet at link time.
 #pragma once
-
-#include <immintrin.h>
 
 #include <cstdint>
 
+#ifdef SMALLTOOLS_SIMDE_AVX
+#include "primes/simde_avx2.h"
+#define PRIMES_AVX
+#else
+#include <immintrin.h>
 #define PRIMES_AVX __attribute__((target("avx")))
+#endif
+
+namespace {
 
 struct AvxSingle {
   using Real = __m256;
@@ -46,5 +55,7 @@ struct AvxDouble {
   PRIMES_AVX static Mask Or(Mask a, Mask b) { return _mm256_or_pd(a, b); }
   PRIMES_AVX static bool Any(Mask m) { return _mm256_movemask_pd(m) != 0; }
 };
+
+}  // namespace
 
 #undef PRIMES_AVX

@@ -16,15 +16,17 @@
 // 1 - m^2 2^2j), so three steps give one modulo 2^40, and so modulo 2^32.
 //
 // The limit T of each lane type (L::Limit) lies within that window. The vector ones are
-// 3 * 2^30 / d divided in single precision, exact operands for d below 2^24, and rounded
-// toward zero: the quotient lies within a relative 2^-23 of its exact value in any rounding mode,
-// so T > 3 * 2^30 / d (1 - 2^-23) - 1, which is at least 2^31 / d for every d up to 2^29, and T <=
-// 3 * 2^30 / d (1 + 2^-23) < 2^32 / d. T is below 2^31, so its conversion is exact and in range.
+// 3 * 2^30 (kLimitDividend) divided by d in single precision, exact operands for d below 2^24,
+// and rounded toward zero: the quotient lies within a relative 2^-23 of its exact value in any
+// rounding mode, so T > 3 * 2^30 / d (1 - 2^-23) - 1, which is at least 2^31 / d for every d up
+// to 2^29, and T <= 3 * 2^30 / d (1 + 2^-23) < 2^32 / d. T is below 2^31, so its conversion is
+// exact and in range.
 //
 // The inverses and limits are formed in registers, a group of kLanes entries at a time, and
 // every candidate of the batch still walking is tried against the group before the next is
-// read: the cost of forming them is shared by the batch, and the table is the only storage
-// the walk reads.
+// read: the cost of forming them is shared by the batch, and each group of entries is read once
+// a batch rather than once a candidate (but for the last group of a candidate whose count ends
+// inside it).
 //
 // A file that includes this header defines PRIMES_LANES_TARGET first, as for primes/lanes.h,
 // and instantiates WalkByInverses there only. A type of lanes L provides:
@@ -46,6 +48,10 @@
 #endif
 
 namespace {
+
+// The dividend of the vector lanes' limits: 3 * 2^30 / d lies in the middle of the window, far
+// enough from both ends that the rounding of the division keeps it inside.
+constexpr float kLimitDividend = 0x3p30f;
 
 // The inverses and the limits of a group of entries.
 template <typename L>

@@ -21,6 +21,7 @@
 
 #include "charstats/count.h"
 #include "charstats/tally.h"
+#include "charstats/ways_emulated.h"
 #include "reference/charstats.h"
 #include "tests/entries.h"
 
@@ -146,6 +147,13 @@ std::vector<Input> Inputs() {
       {"empty", ""},
       {"one byte", "x"},
       {"one high byte", "\xe9"},
+      // The first character opens the first pair, whatever the high bytes before it, 128 too.
+      {"128, then characters",
+       "\x80"
+       "ab"},
+      {"255 and 128, then characters",
+       "\xff\x80"
+       "ab"},
       {"three bytes", "abc"},
       {"mixed, 1 MiB + 13", MixedBytes((1 << 20) + 13, 1)},
       {"mixed, 3 MiB - 1", MixedBytes((3 << 20) - 1, 2)},
@@ -369,7 +377,16 @@ TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
   }
 }
 
-// Each way of dropping the bytes 128 to 255 that this processor runs, from the table of ways.
+// The entries of the table of ways that this processor runs, and the emulated twins, which run
+// everywhere, in place of their entries where the processor lacks the instructions.
+std::vector<const PairWays*> RunnableWays() {
+  std::vector<const PairWays*> ways = UsablePairWays();
+  ways.push_back(&pair_ways_emulated::kAvx2Ways);
+  return ways;
+}
+
+// Each way of dropping the bytes 128 to 255 that this processor runs, from the table of ways,
+// and of the emulated twins.
 struct DropPath {
   const char* name;
   std::size_t (*drop)(unsigned char*, std::size_t);
@@ -379,7 +396,7 @@ void PrintTo(const DropPath& param, std::ostream* os) { *os << param.name; }
 
 std::vector<DropPath> DropPaths() {
   std::vector<DropPath> paths;
-  for (const PairWays* ways : UsablePairWays()) paths.push_back({ways->name, ways->drop});
+  for (const PairWays* ways : RunnableWays()) paths.push_back({ways->name, ways->drop});
   return paths;
 }
 
@@ -434,7 +451,7 @@ TEST_P(Drop, KeepsTheLowBytesInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Charstats, Drop, testing::ValuesIn(DropPaths()),
                          [](const testing::TestParamInfo<DropPath>& param) {
-                           return std::string(param.param.name);
+                           return testing_support::TestName(param.param.name);
                          });
 
 // Each way of counting the pairs of a block in place that this processor runs, from the table of
@@ -450,7 +467,7 @@ void PrintTo(const PairWay& param, std::ostream* os) { *os << param.name; }
 
 std::vector<PairWay> PairCountWays() {
   std::vector<PairWay> ways;
-  for (const PairWays* entry : UsablePairWays()) {
+  for (const PairWays* entry : RunnableWays()) {
     ways.push_back({std::string(entry->name) + "_drop", entry, false});
     if (entry->mark) ways.push_back({std::string(entry->name) + "_mark", entry, true});
   }
@@ -544,12 +561,12 @@ TEST_P(PairCount, FlushesThePairsEveryIntervalOfCounts) {
 
 INSTANTIATE_TEST_SUITE_P(Charstats, PairCount, testing::ValuesIn(PairCountWays()),
                          [](const testing::TestParamInfo<PairWay>& param) {
-                           return param.param.name;
+                           return testing_support::TestName(param.param.name);
                          });
 
 // pairfreq takes the first usable ways of its table, and every entry that the build holds runs
-// in the tests above on this processor: the table has no emulated twins, so an entry that
-// this processor cannot run fails here rather than go untested in silence.
+// in the tests above: natively where this processor can, else through its emulated twin. An
+// entry that is neither fails here rather than go untested in silence.
 TEST(PairWaysTable, TheFirstUsableEntryIsChosenAndEveryEntryRunsHere) {
   const std::vector<const PairWays*> usable = UsablePairWays();
   ASSERT_FALSE(usable.empty());
@@ -557,9 +574,14 @@ TEST(PairWaysTable, TheFirstUsableEntryIsChosenAndEveryEntryRunsHere) {
   EXPECT_STREQ(usable.back()->name, "plain");
   std::vector<testing_support::EntryRun> ran;
   for (const PairWays* entry : AllPairWays()) {
-    EXPECT_TRUE(entry->usable()) << entry->name << " is in the table but cannot run here";
-    ran.emplace_back(entry->name, entry->usable() ? "native" : "not run");
+    if (entry->usable())
+      ran.emplace_back(entry->name, "native");
+    else if (!entry->twinned)
+      ran.emplace_back(entry->name, "untested");
+    EXPECT_TRUE(entry->usable() || entry->twinned)
+        << entry->name << " is in the table but neither runs here nor has an emulated twin";
   }
+  ran.emplace_back(pair_ways_emulated::kAvx2Ways.name, "emulated");
   testing_support::ReportEntries("pair ways", ran);
 }
 

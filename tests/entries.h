@@ -16,6 +16,12 @@ namespace testing_support {
 // One entry: its name and how it ran ("native", "emulated", ...).
 using EntryRun = std::pair<std::string, std::string>;
 
+// A test's name from an entry's: GoogleTest takes letters, digits and underscores.
+inline std::string TestName(std::string name) {
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
 inline void ReportEntries(const std::string& table, const std::vector<EntryRun>& entries) {
   std::string ran;
   for (const auto& [name, how] : entries) ran += (ran.empty() ? "" : ", ") + name + " " + how;

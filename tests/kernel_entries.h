@@ -1,7 +1,7 @@
 // The divisibility kernel sets that the tests run, one named test each: every entry of the
-// table, natively where this processor runs it, else through its emulated twin; and the
-// emulated AVX-512 builds everywhere, since their reciprocals try the exactness arguments at
-// their margin. An entry that is neither runs as untested, and its tests fail, so that a new
+// table, natively where this processor runs it, else through its emulated twins; and the
+// emulated builds everywhere, since their reciprocals try the exactness arguments at their
+// margin. An entry that is neither runs as untested, and its tests fail, so that a new
 // entry cannot go untested in silence.
 #pragma once
 
@@ -25,25 +25,17 @@ struct Entry {
   How how;
 };
 
-// Whether the set is one that the emulated builds stand in for where the processor lacks it.
-inline bool HasEmulatedTwin([[maybe_unused]] const DivideKernels* set) {
-#if SMALLTOOLS_X86
-  return set == &kAvx512Kernels;
-#else
-  return false;
-#endif
-}
-
+// Every set of the table natively where this processor runs it, and every emulated twin, which
+// stands in for its set where the processor does not; a set that is neither is untested.
 inline std::vector<Entry> Entries() {
   std::vector<Entry> entries;
   for (const DivideKernels* set : AllKernels()) {
     if (set->usable())
       entries.push_back({set, How::kNative});
-    else if (!HasEmulatedTwin(set))
+    else if (!set->twinned)
       entries.push_back({set, How::kUntested});
   }
-  for (const DivideKernels* set : avx512_emulated::Kernels())
-    entries.push_back({set, How::kEmulated});
+  for (const DivideKernels* set : EmulatedKernels()) entries.push_back({set, How::kEmulated});
   return entries;
 }
 
@@ -68,11 +60,12 @@ inline std::vector<testing_support::EntryRun> Runs() {
   return runs;
 }
 
-// A test's name from the set's: GoogleTest takes letters, digits and underscores.
+// A test's name from the set's.
+inline std::string SetTestName(const DivideKernels& set) {
+  return testing_support::TestName(set.name);
+}
 inline std::string TestName(const testing::TestParamInfo<Entry>& info) {
-  std::string name = info.param.set->name;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
+  return SetTestName(*info.param.set);
 }
 
 // The fixture of the tests per set: each fails at once on a set that does not run here.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "primes/kernels.h"
@@ -27,13 +28,17 @@ struct Range {
 // The ranges both searches ask about, and short ranges at every place where a kernel changes
 // method: c / 1024 and c / 4096, where the reciprocals of the AVX2 and the AVX-512 sets take
 // over from division in the trial search; the end of single precision's exact range near 2^24;
-// the largest Integers.
+// the largest Integers. The trial search's ranges run on to 3 * 4096, so that the smallest
+// divisors meet the split at every candidate: a divisor below c / 1024 (c / 4096) left to the
+// reciprocals gives a quotient past what their error allows, and with a reciprocal near its
+// bound, such as 2734 = 2 * 1367 tried by 2 at a quotient of 1367, misses its multiple.
 std::vector<Range> RangeCases() {
   std::vector<Range> cases;
   for (int32_t c = 3; c < 2000; ++c) {
     cases.push_back({c, 2, c - 1});
     if (IntegerRoot(c) >= 2) cases.push_back({c, 2, IntegerRoot(c)});
   }
+  for (int32_t c = 2000; c <= 3 * 4096; ++c) cases.push_back({c, 2, IntegerRoot(c)});
   for (int32_t p : {1009, 1013, 1019, 1021, 1031, 1033})
     for (int32_t q : {1009, 1013, 1019, 1021, 1031, 1033, 16381})
       cases.push_back({p * q, 2, p * q - 1});
@@ -68,11 +73,20 @@ TEST(DivideKernels, TheFirstUsableSetIsChosen) {
 }
 
 // Names in the log which sets ran natively and which emulated, and fails for a set that ran
-// neither way.
+// neither way, or that its table marks twinned while no emulated build stands in for it.
 TEST(DivideKernels, EverySetRunsNativelyOrEmulated) {
   testing_support::ReportEntries("divisibility kernels", kernel_entries::Runs());
   for (const kernel_entries::Entry& entry : kernel_entries::Entries())
     EXPECT_NE(entry.how, kernel_entries::How::kUntested) << entry.set->name;
+  const std::vector<EmulatedTwin> twins = EmulatedTwins();
+  for (const DivideKernels* set : AllKernels()) {
+    if (!set->twinned) continue;
+    const auto stands_in = [set](const EmulatedTwin& twin) {
+      return std::string_view(twin.of) == set->name;
+    };
+    EXPECT_TRUE(std::any_of(twins.begin(), twins.end(), stands_in))
+        << set->name << " is marked twinned, but no emulated build stands in for it";
+  }
 }
 
 using KernelSet = kernel_entries::PerSet;
@@ -217,56 +231,59 @@ TEST_P(KernelSet, WalksBatchesOfEverySizeAndCountAsTheRemainderLoopDoes) {
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelSet, testing::ValuesIn(kernel_entries::Entries()),
                          kernel_entries::TestName);
 
-#if SMALLTOOLS_X86
-
-// Whether the table holds this set and this processor can run it: the sets whose pieces the
-// tests below try one by one.
-bool Usable(const DivideKernels& set) {
-  const std::vector<const DivideKernels*> usable = UsableKernels();
-  return std::find(usable.begin(), usable.end(), &set) != usable.end();
+// A test's name from the name of the set whose pieces it tries.
+template <typename Pieces>
+std::string PieceSetName(const testing::TestParamInfo<const Pieces*>& info) {
+  return kernel_entries::SetTestName(*info.param->kernels);
 }
+
+// The AVX2 set's reciprocal test, natively where this processor has AVX2, and in both emulated
+// builds everywhere.
+class ReciprocalRange : public testing::TestWithParam<const avx2_emulated::Avx2Set*> {
+ protected:
+  bool Test(int32_t c, int32_t lo, int32_t hi) const {
+    return GetParam()->reciprocal_range(c, lo, hi);
+  }
+};
 
 // c = 1024 d is where the reciprocal's error comes nearest to the half that would break the
 // test: every divisor there, with every smaller quotient for the smallest and largest of them.
-TEST(ReciprocalRange, FindsEveryDivisorAtTheLargestQuotient) {
-  if (!Usable(kAvx2Kernels)) GTEST_SKIP() << "no AVX2";
+TEST_P(ReciprocalRange, FindsEveryDivisorAtTheLargestQuotient) {
   for (int32_t d = 2; int64_t{kReciprocalQuotient} * d < kSingleExact; ++d) {
     const int32_t c = kReciprocalQuotient * d;
-    ASSERT_TRUE(ReciprocalRange(c, d, d)) << c << " / " << d;
-    ASSERT_FALSE(ReciprocalRange(c - 1, d, d)) << c - 1 << " / " << d;
+    ASSERT_TRUE(Test(c, d, d)) << c << " / " << d;
+    ASSERT_FALSE(Test(c - 1, d, d)) << c - 1 << " / " << d;
   }
   for (int32_t d : {2, 3, 5, 7, 64, 100, 1023, 1024, 1025, 16000, 16382, 16383})
     for (int32_t k = 2; k <= kReciprocalQuotient && int64_t{k} * d < kSingleExact; ++k) {
-      ASSERT_TRUE(ReciprocalRange(k * d, d, d)) << k * d << " / " << d;
-      ASSERT_FALSE(ReciprocalRange(k * d + 1, d, d)) << k * d + 1 << " / " << d;
+      ASSERT_TRUE(Test(k * d, d, d)) << k * d << " / " << d;
+      ASSERT_FALSE(Test(k * d + 1, d, d)) << k * d + 1 << " / " << d;
     }
 }
 
 // Up to the largest candidate the reciprocal test takes: each divisor's last multiple below
 // kSingleExact, and the number before it.
-TEST(ReciprocalRange, FindsEveryDivisorOfTheLargestCandidates) {
-  if (!Usable(kAvx2Kernels)) GTEST_SKIP() << "no AVX2";
+TEST_P(ReciprocalRange, FindsEveryDivisorOfTheLargestCandidates) {
   for (int32_t d = kSingleExact / kReciprocalQuotient; d < kSingleExact / 2; ++d) {
     const int32_t c = (kSingleExact - 1) / d * d;
-    ASSERT_TRUE(ReciprocalRange(c, d, d)) << c << " / " << d;
-    ASSERT_FALSE(ReciprocalRange(c - 1, d, d)) << c - 1 << " / " << d;
+    ASSERT_TRUE(Test(c, d, d)) << c << " / " << d;
+    ASSERT_FALSE(Test(c - 1, d, d)) << c - 1 << " / " << d;
   }
 }
 
 // Ranges of every length from 1 to 100, so that the masked last round ends at every lane.
-TEST(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
-  if (!Usable(kAvx2Kernels)) GTEST_SKIP() << "no AVX2";
+TEST_P(ReciprocalRange, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
   for (int32_t c :
        {2048, 1048573, 1048575, 1021 * 1031, 9699690, kSingleExact - 1, kSingleExact - 3}) {
     const int32_t first = (c + kReciprocalQuotient - 1) / kReciprocalQuotient;
     for (int32_t lo : {first, first + 1, first + 7, c - 101})
       for (int32_t hi = std::max(lo, 2); hi < std::min(c, lo + 100); ++hi)
-        ASSERT_EQ(ReciprocalRange(c, lo, hi), RangePlain(c, lo, hi))
-            << c << " " << lo << ".." << hi;
+        ASSERT_EQ(Test(c, lo, hi), RangePlain(c, lo, hi)) << c << " " << lo << ".." << hi;
   }
 }
 
-#endif
+INSTANTIATE_TEST_SUITE_P(Kernels, ReciprocalRange, testing::ValuesIn(avx2_emulated::RunnableSets()),
+                         PieceSetName<avx2_emulated::Avx2Set>);
 
 // The AVX-512 set's pieces, natively where this processor has AVX-512, and in both emulated
 // builds everywhere.
@@ -335,13 +352,8 @@ TEST_P(ReciprocalRange512, AgreesWithTheRemainderLoopOnRangesOfEveryLength) {
       ASSERT_EQ(Pieces().divide_range(c, 2, hi), RangePlain(c, 2, hi)) << c << " 2.." << hi;
 }
 
-std::string PieceSetName(const testing::TestParamInfo<const avx512_emulated::Avx512Set*>& info) {
-  std::string name = info.param->kernels->name;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Kernels, ReciprocalRange512,
-                         testing::ValuesIn(avx512_emulated::RunnableSets()), PieceSetName);
+                         testing::ValuesIn(avx512_emulated::RunnableSets()),
+                         PieceSetName<avx512_emulated::Avx512Set>);
 
 }  // namespace
