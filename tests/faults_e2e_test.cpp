@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/entries.h"
 #include "tests/programs.h"
 #include "tests/run.h"
 
@@ -473,9 +474,7 @@ TEST_P(EveryProgram, FailsCleanlyWhateverMemoryItIsDenied) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, EveryProgram, testing::ValuesIn(EveryBuild()),
                          [](const testing::TestParamInfo<Program>& param) {
-                           std::string name = param.param.file;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
+                           return testing_support::TestName(param.param.file);
                          });
 
 // A number of twenty million digits is read in the memory of a short one.

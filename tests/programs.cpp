@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/entries.h"
+
 namespace testing_support {
 
 namespace {
@@ -49,9 +51,7 @@ std::vector<Build> BuildsOf(const std::vector<std::string>& programs) {
 void PrintTo(const Build& build, std::ostream* os) { *os << build.file; }
 
 std::string BuildName(const testing::TestParamInfo<Build>& info) {
-  std::string name = info.param.file;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
+  return testing_support::TestName(info.param.file);
 }
 
 const std::vector<ProgramFacts>& AllFacts() {

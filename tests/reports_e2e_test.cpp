@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/entries.h"
 #include "tests/programs.h"
 #include "tests/run.h"
 
@@ -613,10 +614,7 @@ TEST_P(Reports, WriteTheFileThatTheNameLeadsToOnceTheLockComes) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, Reports, testing::ValuesIn(EveryBuild()),
                          [](const testing::TestParamInfo<WriterBuild>& param) {
-                           std::string name = param.param.file;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
+                           return testing_support::TestName(param.param.file);
                          });
 
 // A program that reads a file, with a run of it that goes well.
@@ -745,10 +743,7 @@ TEST_P(Inputs, FailWhenTheLockFailsAfterAWait) {
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, Inputs, testing::ValuesIn(EveryReaderBuild()),
                          [](const testing::TestParamInfo<ReaderBuild>& param) {
-                           std::string name = param.param.file;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
+                           return testing_support::TestName(param.param.file);
                          });
 
 // The report may be the input itself, under the same name, a hard link, a symbolic link or the

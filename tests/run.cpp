@@ -44,14 +44,15 @@ const char* const kEmulator[] = {
     nullptr};
 
 // A call that fails: the call's number, the descriptor of its first argument (-1 for any), what
-// its second argument (or its flags, for openat its third) must be for it to fail, and its errno.
+// another of its arguments must be for it to fail, and its errno.
 struct FailingCall {
   enum class Argument { kAny, kHasBits, kLacksBits, kEquals };
   long number;
   int fd;
   Argument argument;
-  unsigned value;  // the bits, or the value, of the second or third argument
+  unsigned value;  // the bits, or the value, of that argument
   int error;
+  unsigned argument_index = 1;  // the argument whose bits or value are tried: 2 for openat's flags
 };
 
 // The fd of a call on the descriptor of stream_descriptor, which the filter holds as this value
@@ -76,7 +77,7 @@ std::vector<FailingCall> FailingCalls(const RunOptions& options) {
   if (options.fsync_error != 0) calls.push_back({SYS_fsync, -1, kAny, 0, options.fsync_error});
   // O_TMPFILE holds O_DIRECTORY, which an open of a folder asks for alone.
   if (options.tmpfile_error != 0)
-    calls.push_back({SYS_openat, -1, kHasBits, O_TMPFILE & ~O_DIRECTORY, options.tmpfile_error});
+    calls.push_back({SYS_openat, -1, kHasBits, O_TMPFILE & ~O_DIRECTORY, options.tmpfile_error, 2});
   // The descriptor is known only in the child, which sets it in the filter (SetStreamDescriptor).
   if (options.stream_error != 0) {
     calls.push_back({SYS_fcntl, kStreamFd, kEquals, F_GETFL, options.stream_error});
@@ -88,14 +89,15 @@ std::vector<FailingCall> FailingCalls(const RunOptions& options) {
 }
 
 // The filter that makes the calls fail, and holds the first exclusive flock for the test when
-// held is set. It looks at the call's number and at the low 32 bits of its first two arguments:
+// held is set. It looks at the call's number and at the low 32 bits of its arguments:
 // a program makes its calls in the one convention of its build.
 std::vector<sock_filter> FilterOf(const std::vector<FailingCall>& calls, bool held = false) {
   // The low half of a 64-bit argument comes first in memory only where the low byte does.
   constexpr unsigned kLow = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
-  constexpr unsigned kFirst = offsetof(seccomp_data, args[0]) + kLow;
-  constexpr unsigned kSecond = offsetof(seccomp_data, args[1]) + kLow;
-  constexpr unsigned kThird = offsetof(seccomp_data, args[2]) + kLow;
+  const auto ArgumentAt = [](unsigned i) {
+    return static_cast<unsigned>(offsetof(seccomp_data, args) + sizeof(__u64) * i) + kLow;
+  };
+
   std::vector<sock_filter> filter;
   // One test after another, each a block of instructions that ends in its action; every check
   // that does not hold jumps past the block's end, to the next block.
@@ -110,12 +112,11 @@ std::vector<sock_filter> FilterOf(const std::vector<FailingCall>& calls, bool he
     block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
     unless(BPF_JEQ, static_cast<unsigned>(call.number), false);
     if (call.fd >= 0) {
-      block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFirst));
+      block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgumentAt(0)));
       unless(BPF_JEQ, static_cast<unsigned>(call.fd), false);
     }
     if (call.argument != FailingCall::Argument::kAny)
-      block.push_back(
-          BPF_STMT(BPF_LD | BPF_W | BPF_ABS, call.number == SYS_openat ? kThird : kSecond));
+      block.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgumentAt(call.argument_index)));
     if (call.argument == FailingCall::Argument::kHasBits) unless(BPF_JSET, call.value, false);
     if (call.argument == FailingCall::Argument::kLacksBits) unless(BPF_JSET, call.value, true);
     if (call.argument == FailingCall::Argument::kEquals) unless(BPF_JEQ, call.value, false);
