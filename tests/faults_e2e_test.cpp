@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ namespace {
 using testing_support::AllFacts;
 using testing_support::Build;
 using testing_support::BuildsOf;
-using testing_support::FactsOf;
+using testing_support::Failure;
+using testing_support::FindFacts;
 using testing_support::ProgramFacts;
 using testing_support::ProgramNames;
 using testing_support::ProgramPath;
@@ -32,32 +34,51 @@ using testing_support::ReadFile;
 using testing_support::RunOptions;
 using testing_support::RunProgram;
 using testing_support::RunResult;
+using testing_support::Setup;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 // A build of a program, with what the tests know of the program: every program, and every
-// variant of one, goes through each fault.
+// variant of one, goes through each fault. A program without facts has no build here, and
+// fails ProgramFacts.CoverEveryProgramOfTheBuildAndNoOther instead.
 struct Program : ProgramFacts {
   std::string file;  // the build to run
 };
 
 std::vector<Program> EveryBuild() {
   std::vector<Program> programs;
-  for (const Build& build : BuildsOf()) programs.push_back({FactsOf(build.program), build.file});
+  for (const Build& build : BuildsOf())
+    if (const ProgramFacts* facts = FindFacts(build.program))
+      programs.push_back({*facts, build.file});
   return programs;
 }
 
 void PrintTo(const Program& program, std::ostream* os) { *os << program.file; }
 
 // The facts cover exactly the programs of the build: a program added to the build without them,
-// or the facts of one no longer built, fail here.
+// or the facts of one no longer built, fail here by name. Every program can fail, on a closed
+// standard output if on nothing else, and so every catalogue of failures holds some.
 TEST(ProgramFacts, CoverEveryProgramOfTheBuildAndNoOther) {
   std::vector<std::string> covered;
   for (const ProgramFacts& facts : AllFacts()) covered.emplace_back(facts.name);
   std::vector<std::string> programs = ProgramNames();
+  for (const std::string& program : programs)
+    EXPECT_NE(FindFacts(program), nullptr)
+        << "the program '" << program << "' of the build has no facts in tests/programs.cpp";
+  for (const std::string& name : covered)
+    EXPECT_NE(std::count(programs.begin(), programs.end(), name), 0)
+        << "tests/programs.cpp holds facts of '" << name << "', which is no program of the build";
+  for (const ProgramFacts& facts : AllFacts())
+    EXPECT_FALSE(facts.failures.empty()) << "no failures of '" << facts.name << "'";
   std::sort(covered.begin(), covered.end());
   std::sort(programs.begin(), programs.end());
   EXPECT_EQ(covered, programs);
+}
+
+// Whether the setup makes the system's calls fail, which only some systems allow.
+bool FailsCalls(Setup setup) {
+  return setup == Setup::kLockFails || setup == Setup::kReportLockFails ||
+         setup == Setup::kTruncateFails || setup == Setup::kSyncFails;
 }
 
 class EveryProgram : public testing::TestWithParam<Program> {
@@ -86,9 +107,51 @@ class EveryProgram : public testing::TestWithParam<Program> {
     std::sort(files.begin(), files.end());
     return files;
   }
+  // Sets the folder and the options up for a run of the failure, the options beside them taken
+  // from options; none where this system cannot have the failure.
+  std::optional<RunOptions> FailingRun(const Failure& failure, RunOptions options) {
+    if (FailsCalls(failure.setup) && !testing_support::FailingCallsAreTestable()) return {};
+    if (failure.setup == Setup::kTooLittleMemory &&
+        !testing_support::AllocationFailuresAreTestable())
+      return {};
+    Prepare();
+    options.input = failure.answers;
+    options.cwd = dir.path();
+    options.close_stdin = failure.setup == Setup::kStdinClosed;
+    options.close_stdout = failure.setup == Setup::kStdoutClosed;
+    if (failure.setup == Setup::kStdoutFull) options.stdout_path = "/dev/full";
+    if (failure.setup == Setup::kTooLittleMemory) options.address_space_limit = 64 << 20;
+    if (failure.setup == Setup::kStdoutLimited) options.stdout_path = "limited";
+    if (failure.setup == Setup::kStdoutLimited || failure.setup == Setup::kFileLimited)
+      options.file_size_limit = 0;
+    if (failure.setup == Setup::kLockFails) options.flock_error = EIO;
+    if (failure.setup == Setup::kReportLockFails) options.exclusive_flock_error = ENOMEM;
+    if (failure.setup == Setup::kTruncateFails) options.ftruncate_error = EIO;
+    if (failure.setup == Setup::kSyncFails) options.fsync_error = EIO;
+    if (failure.setup == Setup::kNoInputFile || failure.setup == Setup::kInputIsAFolder)
+      std::filesystem::remove(dir.File(GetParam().input_file));
+    if (failure.setup == Setup::kInputIsAFolder)
+      std::filesystem::create_directory(dir.File(GetParam().input_file));
+    return options;
+  }
   std::string Prog() const { return GetParam().name; }
   TempDir dir;
 };
+
+// Each failure of the program's catalogue ends the run with its message and status 1, on every
+// system: with the stack the system gives, under a sanitizer or an emulator too.
+// RunsAndFailsWithinASmallStack makes the same runs again within a small stack, where one can
+// be had.
+TEST_P(EveryProgram, FailsWithTheMessageOfEachFailure) {
+  for (const Failure& failure : GetParam().failures) {
+    SCOPED_TRACE(testing::Message() << "answers '" << failure.answers.substr(0, 40) << "'");
+    const std::optional<RunOptions> options = FailingRun(failure, {});
+    if (!options) continue;
+    const RunResult r = RunProgram(ProgramPath(GetParam().file), *options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Prog() + ": " + failure.message + "\n");
+  }
+}
 
 // A closed standard stream fails as "Bad file descriptor" wherever it is used, and no file the
 // program opens takes its place.
@@ -179,143 +242,6 @@ TEST(FileSizeLimit, CutsTheSineTableWithAMessage) {
   }
 }
 
-// How a failing run is set up beside its answers.
-enum class Setup {
-  kAsUsual,
-  kNoInputFile,      // the file the program reads is missing
-  kInputIsAFolder,   // the file the program reads is a folder, which opens but cannot be read
-  kStdinClosed,      // standard input closed
-  kStdoutClosed,     // standard output closed
-  kStdoutFull,       // standard output on /dev/full
-  kTooLittleMemory,  // an address space of 64 MiB, enough to start and too little for a table
-  kStdoutLimited,    // standard output on a file, under a file size limit of 0
-  kFileLimited,      // a file size limit of 0
-  kLockFails,        // every flock fails with EIO
-  kReportLockFails,  // every flock for an exclusive lock fails with ENOMEM
-  kTruncateFails,    // ftruncate fails with EIO
-  kSyncFails,        // fsync fails with EIO
-};
-
-// Whether the setup makes the system's calls fail, which only some systems allow.
-bool FailsCalls(Setup setup) {
-  return setup == Setup::kLockFails || setup == Setup::kReportLockFails ||
-         setup == Setup::kTruncateFails || setup == Setup::kSyncFails;
-}
-
-// A run that fails, and the message of its failure after "NAME: ".
-struct Failure {
-  std::string answers;
-  Setup setup;
-  std::string message;
-};
-
-// Every way each program fails: each failure that names a file, each read and write failure,
-// and the names that make the longest messages. Running out of memory is found by
-// FirstFailingAddressSpace, as what runs out first differs from build to build.
-std::vector<Failure> FailuresOf(const std::string& program) {
-  const std::string too_long(4096, 'n');
-  // The longest name that can be read, of bytes that each take four characters in a message:
-  // no component of it can be opened.
-  const std::string controls(4095, '\x01');
-  std::string shown;
-  for (std::size_t i = 0; i < controls.size(); ++i) shown += "\\001";
-  const std::string write_error = "write error: No space left on device";
-  const std::string closed = "write error: Bad file descriptor";
-  const std::string too_large = "write error: File too large";
-  if (program == "primes-cached" || program == "primes-trial")
-    return {
-        {"", Setup::kAsUsual, "cannot read the count: end of input"},
-        {"ten p", Setup::kAsUsual, "cannot read the count: not a number"},
-        {"0x100000000 p", Setup::kAsUsual, "cannot read the count: out of range"},
-        {"105097566 p", Setup::kAsUsual,
-         "cannot find 105097566 primes: at most 105097565 fit in 32-bit integers"},
-        {"5", Setup::kAsUsual, "cannot read the file name: end of input"},
-        {"5 " + too_long, Setup::kAsUsual, "cannot read the file name: File name too long"},
-        {"5 nodir/p", Setup::kAsUsual, "cannot create 'nodir/p': No such file or directory"},
-        {"5 " + controls, Setup::kAsUsual, "cannot create '" + shown + "': File name too long"},
-        {std::string("5 p\0", 4), Setup::kAsUsual,
-         "cannot create 'p\\000': the name holds a zero byte"},
-        {"1000 /dev/full", Setup::kAsUsual, "cannot write '/dev/full': No space left on device"},
-        {"100000000 p", Setup::kTooLittleMemory, "Cannot allocate memory"},
-        {"5 p", Setup::kStdinClosed, "cannot read the count: Bad file descriptor"},
-        {"5 p", Setup::kStdoutClosed, closed},
-        {"5 p", Setup::kStdoutFull, write_error},
-        {"5 p", Setup::kStdoutLimited, too_large},
-        {"1000 p", Setup::kFileLimited, "cannot write 'p': File too large"},
-        {"5 p", Setup::kLockFails, "cannot lock 'p': Input/output error"},
-        {"5 p", Setup::kReportLockFails, "cannot lock 'p': Cannot allocate memory"},
-        {"5 p", Setup::kTruncateFails, "cannot create 'p': Input/output error"},
-        {"5 p", Setup::kSyncFails, "cannot write 'p': Input/output error"},
-    };
-  if (program == "sinetable")
-    return {
-        {"", Setup::kAsUsual, "cannot read the minimum: end of input"},
-        {"x", Setup::kAsUsual, "cannot read the minimum: not a number"},
-        {"1e39", Setup::kAsUsual, "cannot read the minimum: out of range"},
-        {"0", Setup::kAsUsual, "cannot read the maximum: end of input"},
-        {"0 1", Setup::kAsUsual, "cannot read the step: end of input"},
-        {"0 1 0", Setup::kAsUsual, "the step must not be zero"},
-        {"0 1e9 1e-9", Setup::kAsUsual, "the table would have too many rows"},
-        {"0 1 0.25", Setup::kStdinClosed, "cannot read the minimum: Bad file descriptor"},
-        {"0 1 0.25", Setup::kStdoutClosed, closed},
-        {"0 1000 0.001", Setup::kStdoutFull, write_error},
-        {"0 1000 0.001", Setup::kStdoutLimited, too_large},
-    };
-  if (program == "charfreq" || program == "pairfreq")
-    return {
-        {"", Setup::kAsUsual, "cannot read the input file name: end of input"},
-        {"in", Setup::kAsUsual, "cannot read the output file name: end of input"},
-        {too_long, Setup::kAsUsual, "cannot read the input file name: File name too long"},
-        {"missing out", Setup::kAsUsual, "cannot open 'missing': No such file or directory"},
-        {controls + " out", Setup::kAsUsual, "cannot open '" + shown + "': File name too long"},
-        {std::string("in\0 out", 7), Setup::kAsUsual,
-         "cannot open 'in\\000': the name holds a zero byte"},
-        {". out", Setup::kAsUsual, "cannot read '.': Is a directory"},
-        {"in nodir/out", Setup::kAsUsual, "cannot create 'nodir/out': No such file or directory"},
-        {"in " + controls, Setup::kAsUsual, "cannot create '" + shown + "': File name too long"},
-        {"in /dev/full", Setup::kAsUsual, "cannot write '/dev/full': No space left on device"},
-        {"in out", Setup::kStdinClosed, "cannot read the input file name: Bad file descriptor"},
-        {"in out", Setup::kStdoutClosed, closed},
-        {"in out", Setup::kStdoutFull, write_error},
-        {"in out", Setup::kStdoutLimited, too_large},
-        {"in out", Setup::kFileLimited, "cannot write 'out': File too large"},
-        {"in out", Setup::kLockFails, "cannot lock 'in': Input/output error"},
-        {"in out", Setup::kReportLockFails, "cannot lock 'out': Cannot allocate memory"},
-        {"in out", Setup::kTruncateFails, "cannot create 'out': Input/output error"},
-        {"in out", Setup::kSyncFails, "cannot write 'out': Input/output error"},
-    };
-  if (program == "funcvalue")
-    return {
-        {"", Setup::kAsUsual, "cannot read the number: end of input"},
-        {"x", Setup::kAsUsual, "cannot read the number: not a number"},
-        {"-1e39", Setup::kAsUsual, "cannot read the number: out of range"},
-        {"2", Setup::kStdinClosed, "cannot read the number: Bad file descriptor"},
-        {"2", Setup::kStdoutClosed, closed},
-        {"2", Setup::kStdoutFull, write_error},
-        {"2", Setup::kStdoutLimited, too_large},
-    };
-  if (program == "cosinelist")
-    return {
-        {"", Setup::kAsUsual, "cannot read the count: end of input"},
-        {"x", Setup::kAsUsual, "cannot read the count: not a number"},
-        {"2147483648", Setup::kAsUsual, "cannot read the count: out of range"},
-        {"101", Setup::kAsUsual, "cannot list 101 numbers: at most 100 fit in the table"},
-        {"5", Setup::kAsUsual, "cannot read number 5 from 'input': end of input"},
-        {"1", Setup::kNoInputFile, "cannot open 'input': No such file or directory"},
-        {"1", Setup::kInputIsAFolder, "cannot read number 1 from 'input': Is a directory"},
-        {"2", Setup::kStdinClosed, "cannot read the count: Bad file descriptor"},
-        {"2", Setup::kStdoutClosed, closed},
-        {"2", Setup::kStdoutFull, write_error},
-        {"2", Setup::kStdoutLimited, too_large},
-        {"2", Setup::kLockFails, "cannot lock 'input': Input/output error"},
-    };
-  return {
-      {"", Setup::kStdoutClosed, closed},
-      {"", Setup::kStdoutFull, write_error},
-      {"", Setup::kStdoutLimited, too_large},
-  };
-}
-
 // Whether the programs are linked statically, which changes how a run that cannot even start
 // for want of memory ends.
 constexpr bool kStatic = SMALLTOOLS_STATIC_PROGRAMS;
@@ -372,33 +298,12 @@ TEST_P(EveryProgram, RunsAndFailsWithinASmallStack) {
     ASSERT_EQ(Files(), files);
   }
 
-  for (const Failure& failure : FailuresOf(Prog())) {
+  for (const Failure& failure : GetParam().failures) {
     SCOPED_TRACE(testing::Message() << "answers '" << failure.answers.substr(0, 40) << "'");
-    Prepare();
-    RunOptions options = small;
-    options.input = failure.answers;
-    options.cwd = dir.path();
-    options.close_stdin = failure.setup == Setup::kStdinClosed;
-    options.close_stdout = failure.setup == Setup::kStdoutClosed;
-    if (failure.setup == Setup::kStdoutFull) options.stdout_path = "/dev/full";
-    if (failure.setup == Setup::kTooLittleMemory) options.address_space_limit = 64 << 20;
-    if (failure.setup == Setup::kStdoutLimited) options.stdout_path = "limited";
-    if (failure.setup == Setup::kStdoutLimited || failure.setup == Setup::kFileLimited)
-      options.file_size_limit = 0;
-    if (failure.setup == Setup::kLockFails) options.flock_error = EIO;
-    if (failure.setup == Setup::kReportLockFails) options.exclusive_flock_error = ENOMEM;
-    if (failure.setup == Setup::kTruncateFails) options.ftruncate_error = EIO;
-    if (failure.setup == Setup::kSyncFails) options.fsync_error = EIO;
-    if (FailsCalls(failure.setup) && !testing_support::FailingCallsAreTestable()) continue;
-    if (failure.setup == Setup::kNoInputFile || failure.setup == Setup::kInputIsAFolder)
-      std::filesystem::remove(dir.File(GetParam().input_file));
-    if (failure.setup == Setup::kInputIsAFolder)
-      std::filesystem::create_directory(dir.File(GetParam().input_file));
-    if (failure.setup == Setup::kTooLittleMemory &&
-        !testing_support::AllocationFailuresAreTestable())
-      continue;
+    const std::optional<RunOptions> options = FailingRun(failure, small);
+    if (!options) continue;
     for (int i = 0; i < kRuns; ++i) {
-      const RunResult r = RunProgram(ProgramPath(GetParam().file), options);
+      const RunResult r = RunProgram(ProgramPath(GetParam().file), *options);
       ASSERT_EQ(r.status, 1) << "run " << i;
       ASSERT_EQ(r.err, Prog() + ": " + failure.message + "\n") << "run " << i;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,39 @@ std::vector<Build> BuildsOf(const std::vector<std::string>& programs = {});
 void PrintTo(const Build& build, std::ostream* os);
 std::string BuildName(const testing::TestParamInfo<Build>& info);
 
+// How a failing run is set up beside its answers.
+enum class Setup {
+  kAsUsual,
+  kNoInputFile,      // the file the program reads is missing
+  kInputIsAFolder,   // the file the program reads is a folder, which opens but cannot be read
+  kStdinClosed,      // standard input closed
+  kStdoutClosed,     // standard output closed
+  kStdoutFull,       // standard output on /dev/full
+  kTooLittleMemory,  // an address space of 64 MiB, enough to start and too little for a table
+  kStdoutLimited,    // standard output on a file, under a file size limit of 0
+  kFileLimited,      // a file size limit of 0
+  kLockFails,        // every flock fails with EIO
+  kReportLockFails,  // every flock for an exclusive lock fails with ENOMEM
+  kTruncateFails,    // ftruncate fails with EIO
+  kSyncFails,        // fsync fails with EIO
+};
+
+// A run that fails, and the message of its failure after "NAME: ".
+struct Failure {
+  std::string answers;
+  Setup setup;
+  std::string message;
+};
+
+// The report of a program that writes one, with two runs of it: one with a small report, one
+// with a report of many blocks. Each answer is followed by the report's name.
+struct ReportRuns {
+  const char* small_answer;
+  const char* large_answer;
+  const char* dialogue;  // the whole of standard output, the seconds of a search as N
+  const char* input;     // the file the small answer reads, or none
+};
+
 // What the tests know of one program's dialogue.
 struct ProgramFacts {
   const char* name = nullptr;
@@ -41,10 +75,17 @@ struct ProgramFacts {
   // the answer is typed after it on the same line.
   std::vector<std::string> line_prompts = {};
   std::vector<std::string> open_prompts = {};
+  // Every way the program fails: each failure that names a file, each read and write failure,
+  // and the names that make the longest messages. Running out of memory is found by a scan of
+  // limits, as what runs out first differs from build to build.
+  std::vector<Failure> failures = {};
+  std::optional<ReportRuns> report = std::nullopt;  // none for a program that writes no report
 };
 
-// The facts of every program, and those of one; a name without facts ends the test program.
+// The facts of every program, and those of one, or none for a name without facts. A test that
+// runs each program takes those of the programs the table holds; the test of the table itself
+// names each program that it lacks.
 const std::vector<ProgramFacts>& AllFacts();
-const ProgramFacts& FactsOf(const std::string& program);
+const ProgramFacts* FindFacts(const std::string& program);
 
 }  // namespace testing_support

@@ -35,44 +35,29 @@ namespace {
 using testing_support::Build;
 using testing_support::BuildsOf;
 using testing_support::FileExists;
+using testing_support::FindFacts;
+using testing_support::ProgramFacts;
 using testing_support::ProgramPath;
 using testing_support::ReadFile;
+using testing_support::ReportRuns;
 using testing_support::RunOptions;
 using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// A program that writes a report, with two runs of it: one with a small report, one with a
-// report of many blocks. Each answer is followed by the report's name.
-struct Writer {
-  const char* name;
-  const char* small_answer;
-  const char* large_answer;
-  const char* dialogue;  // the whole of standard output, the seconds of a search as N
-  const char* input;     // the file the small answer reads, or none
-};
-
-constexpr const char* kCountDialogue = "Read the file:\nOutput file:\n";
-constexpr const char* kPrimesDialogue =
-    "an integer n\nThe integer n= 5\nUsing N.00 sec. \nEnter the filename:\n";
-
-const Writer kWriters[] = {
-    {"charfreq", "small ", "large ", kCountDialogue, "small"},
-    {"pairfreq", "small ", "large ", kCountDialogue, "small"},
-    {"primes-cached", "5 ", "100000 ", kPrimesDialogue, nullptr},
-    {"primes-trial", "5 ", "3000 ", kPrimesDialogue, nullptr},
-};
-
-// Each writer runs as each build of its program, the program and its variants.
-struct WriterBuild : Writer {
+// Each build of each program that writes a report, the program and its variants, with the
+// runs of its report (ProgramFacts::report).
+struct WriterBuild : ReportRuns {
+  std::string name;  // the program
   std::string file;  // the build to run
 };
 
 std::vector<WriterBuild> EveryBuild() {
   std::vector<WriterBuild> builds;
-  for (const Writer& writer : kWriters)
-    for (const Build& build : BuildsOf({writer.name})) builds.push_back({writer, build.file});
+  for (const Build& build : BuildsOf())
+    if (const ProgramFacts* facts = FindFacts(build.program); facts && facts->report)
+      builds.push_back({*facts->report, build.program, build.file});
   return builds;
 }
 
