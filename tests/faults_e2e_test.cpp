@@ -63,11 +63,13 @@ TEST(ProgramFacts, CoverEveryProgramOfTheBuildAndNoOther) {
   for (const ProgramFacts& facts : AllFacts()) covered.emplace_back(facts.name);
   std::vector<std::string> programs = ProgramNames();
   for (const std::string& program : programs)
-    EXPECT_NE(FindFacts(program), nullptr)
-        << "the program '" << program << "' of the build has no facts in tests/programs.cpp";
+    if (!FindFacts(program))
+      ADD_FAILURE() << "the program '" << program
+                    << "' of the build has no facts in tests/programs.cpp";
   for (const std::string& name : covered)
-    EXPECT_NE(std::count(programs.begin(), programs.end(), name), 0)
-        << "tests/programs.cpp holds facts of '" << name << "', which is no program of the build";
+    if (std::find(programs.begin(), programs.end(), name) == programs.end())
+      ADD_FAILURE() << "tests/programs.cpp holds facts of '" << name
+                    << "', which is no program of the build";
   for (const ProgramFacts& facts : AllFacts())
     EXPECT_FALSE(facts.failures.empty()) << "no failures of '" << facts.name << "'";
   std::sort(covered.begin(), covered.end());
