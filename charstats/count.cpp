@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "charstats/tally.h"
+#ifdef SMALLTOOLS_EMULATED_SETS
+#include "charstats/ways_emulated.h"
+#endif
 #include "common/program.h"
 
 namespace {
@@ -47,12 +50,22 @@ int ReadAll(std::FILE* in, unsigned char* block, Step step) {
   }
 }
 
-// The ways, best first.
-constexpr PairWays kTable[] = {
 #if SMALLTOOLS_X86
-    {"avx2", [] { return HasAvx2() && HasPopcnt(); }, DropHighBytesAvx2, TallyMarkedAvx2, true},
+constexpr PairWays kAvx2Ways = {"avx2", [] { return HasAvx2() && HasPopcnt(); },
+                                DropHighBytesAvx2, TallyMarkedAvx2, true};
 #endif
-    {"plain", AnyProcessor, DropHighBytes, nullptr, false},
+constexpr PairWays kPlainWays = {"plain", AnyProcessor, DropHighBytes, nullptr, false};
+
+// The ways, best first.
+constexpr const PairWays* kTable[] = {
+#ifdef SMALLTOOLS_EMULATED_SETS
+    // Only in the variant of pairfreq that the tests run on the emulated twin.
+    &pair_ways_emulated::kAvx2Ways,
+#endif
+#if SMALLTOOLS_X86
+    &kAvx2Ways,
+#endif
+    &kPlainWays,
 };
 
 // Whether to mark the next block, after a block of n bytes in which high bytes were 128 or

@@ -99,10 +99,26 @@ auto UsableEntries(const Slot (&table)[N]) {
   return usable;
 }
 
+// Ends a build that SMALLTOOLS_ENTRY made to keep an entry that a table of it does not have,
+// with a line that names it: a misspelt name would otherwise leave the plain entry alone, and
+// the build would pass as a test of an entry it never runs.
+[[noreturn]] void StopWithoutKeptEntry(std::string_view kept);
+
+// Whether a table has the entry that the build keeps; every table has the one it keeps when
+// SMALLTOOLS_ENTRY is not defined.
+template <typename Slot, std::size_t N>
+bool HasKeptEntry(const Slot (&table)[N]) {
+  if (kKeptEntry.empty()) return true;
+  for (std::size_t i = 0; i < N; ++i)
+    if (EntryOf(table[i]).name == kKeptEntry) return true;
+  return false;
+}
+
 // The first usable entry of a table: the one to take. The plain entry at the end is always
 // usable.
 template <typename Slot, std::size_t N>
 const auto& FirstUsable(const Slot (&table)[N]) {
+  if (!HasKeptEntry(table)) StopWithoutKeptEntry(kKeptEntry);
   for (std::size_t i = 0; i < N; ++i)
     if (Kept(table, i) && EntryOf(table[i]).usable()) return EntryOf(table[i]);
   return EntryOf(table[N - 1]);

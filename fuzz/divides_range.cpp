@@ -56,9 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   const bool plain = RangePlain(c, lo, hi);
-  const std::vector<const DivideKernels*> sets = UsableKernels();
-  for (const DivideKernels* set : sets) Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
-  for (const DivideKernels* set : EmulatedKernels())
+  for (const DivideKernels* set : RunnableKernels())
     Expect(set->name, set->range(c, lo, hi), plain, c, lo, hi);
   if (c < kSingleExact)
     for (const avx512_emulated::Avx512Set* pieces : avx512_emulated::RunnableSets()) {

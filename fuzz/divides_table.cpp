@@ -79,9 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool plain[kWalkBatch];
   for (std::size_t j = 0; j < candidates.size(); ++j)
     plain[j] = TablePlain(candidates[j], table.get(), 0, counts[j], INT32_MAX);
-  std::vector<const DivideKernels*> sets = UsableKernels();
-  for (const DivideKernels* set : EmulatedKernels()) sets.push_back(set);
-  for (const DivideKernels* set : sets) {
+  for (const DivideKernels* set : RunnableKernels()) {
     bool ours[kWalkBatch];
     for (std::size_t j = 0; j < candidates.size(); ++j) ours[j] = !plain[j];
     set->walk(table.get(), candidates.data(), counts.data(), m, ours);

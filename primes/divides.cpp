@@ -90,9 +90,12 @@ namespace {
 // reciprocals beat AVX's division, which beats the remainders.
 constexpr const DivideKernels* kTable[] = {
 #ifdef SMALLTOOLS_EMULATED_SETS
-    // Only in the variants of the prime programs that the tests run on the emulated sets.
+    // Only in the variants of the prime programs that the tests run on the emulated twins.
     &avx512_emulated::low::kAvx512Kernels,
     &avx512_emulated::high::kAvx512Kernels,
+    &avx2_emulated::low::kAvx2Kernels,
+    &avx2_emulated::high::kAvx2Kernels,
+    &avx_emulated::kAvxKernels,
 #endif
 #if SMALLTOOLS_X86
     &kAvx512Kernels,

@@ -18,6 +18,12 @@ std::vector<const DivideKernels*> EmulatedKernels() {
   return kernels;
 }
 
+std::vector<const DivideKernels*> RunnableKernels() {
+  std::vector<const DivideKernels*> kernels = UsableKernels();
+  for (const DivideKernels* twin : EmulatedKernels()) kernels.push_back(twin);
+  return kernels;
+}
+
 namespace avx2_emulated {
 
 std::vector<const Avx2Set*> RunnableSets() {

@@ -25,6 +25,10 @@ std::vector<EmulatedTwin> EmulatedTwins();
 // Their entries alone, in the same order.
 std::vector<const DivideKernels*> EmulatedKernels();
 
+// What the tests and the fuzz targets hold to the remainder loops: every set of the table that
+// this processor runs, then every emulated build.
+std::vector<const DivideKernels*> RunnableKernels();
+
 namespace avx_emulated {
 extern const DivideKernels kAvxKernels;
 bool DivideRangeSingle(int32_t c, int32_t lo, int32_t hi);  // c < kSingleExact

@@ -116,3 +116,9 @@ std::vector<const TableArithmetic*> UsableArithmetics() {
 std::vector<const TableArithmetic*> AllArithmetics() {
   return AllEntries(TableOf(ExtendedArithmetics{}));
 }
+
+const TableArithmetic& ChosenArithmetic() {
+  for (const TableArithmetic& entry : TableOf(ExtendedArithmetics{}))
+    if (entry.write_rows == WriteRowsIn<ExtendedArithmetic>) return entry;
+  return TableOf(ExtendedArithmetics{})[0];  // not reached: the chosen type is in its list
+}

@@ -69,3 +69,6 @@ std::vector<const TableArithmetic*> UsableArithmetics();
 
 // Every arithmetic of the table, usable in this build or not, best first.
 std::vector<const TableArithmetic*> AllArithmetics();
+
+// The entry of the arithmetic of the functions above.
+const TableArithmetic& ChosenArithmetic();

@@ -160,6 +160,9 @@ TEST_P(Pairfreq, WritesTheDistinctPairsAndALineForEach) {
        "ab\x80",
        "1\na\tb\t1\n"},
       {"high bytes keep the previous character", "\x7f\xff\x7f", "1\n\x7f\t\x7f\t1\n"},
+      {"the lowest high byte first", "\x80"
+                                     "ab",
+       "1\na\tb\t1\n"},
       {"across a line end", "a\nb", "2\n\tb\t1\na\t\t1\n"},
       {"carriage return, line feed", "x\r\ny", "3\n\ty\t1\n\t\t1\nx\t\t1\n"},
       {"zero bytes", Bytes("a\0\0b"), "3\n\t\t1\n\tb\t1\na\t\t1\n"},
@@ -202,14 +205,16 @@ TEST_F(Charstats, PairfreqVariantsWriteTheReportOfPairfreqOnTextOfEveryKind) {
   }
   const std::string report = Report("pairfreq", input);
   EXPECT_GT(report.size(), 95u * 95u);
-  for (const Build& build : BuildsOf({"pairfreq"})) {
+  for (const Build& build : BuildsOf({"pairfreq"}, testing_support::Twins::kIncluded)) {
     if (build.file == build.program) continue;
     SCOPED_TRACE(build.file);
     EXPECT_TRUE(Report(build.file, input) == report);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Pairfreq, testing::ValuesIn(BuildsOf({"pairfreq"})),
+INSTANTIATE_TEST_SUITE_P(Builds, Pairfreq,
+                         testing::ValuesIn(BuildsOf({"pairfreq"},
+                                                    testing_support::Twins::kIncluded)),
                          testing_support::BuildName);
 
 // The cases of both programs run with each of them and with each of their variants.

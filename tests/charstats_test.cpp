@@ -24,6 +24,7 @@
 #include "charstats/ways_emulated.h"
 #include "reference/charstats.h"
 #include "tests/entries.h"
+#include "tests/table_contract.h"
 
 namespace {
 
@@ -377,14 +378,6 @@ TEST(TallyBytes, FlushesEveryIntervalOfBytes) {
   }
 }
 
-// The entries of the table of ways that this processor runs, and the emulated twins, which run
-// everywhere, in place of their entries where the processor lacks the instructions.
-std::vector<const PairWays*> RunnableWays() {
-  std::vector<const PairWays*> ways = UsablePairWays();
-  ways.push_back(&pair_ways_emulated::kAvx2Ways);
-  return ways;
-}
-
 // Each way of dropping the bytes 128 to 255 that this processor runs, from the table of ways,
 // and of the emulated twins.
 struct DropPath {
@@ -396,7 +389,7 @@ void PrintTo(const DropPath& param, std::ostream* os) { *os << param.name; }
 
 std::vector<DropPath> DropPaths() {
   std::vector<DropPath> paths;
-  for (const PairWays* ways : RunnableWays()) paths.push_back({ways->name, ways->drop});
+  for (const PairWays* ways : RunnablePairWays()) paths.push_back({ways->name, ways->drop});
   return paths;
 }
 
@@ -467,7 +460,7 @@ void PrintTo(const PairWay& param, std::ostream* os) { *os << param.name; }
 
 std::vector<PairWay> PairCountWays() {
   std::vector<PairWay> ways;
-  for (const PairWays* entry : RunnableWays()) {
+  for (const PairWays* entry : RunnablePairWays()) {
     ways.push_back({std::string(entry->name) + "_drop", entry, false});
     if (entry->mark) ways.push_back({std::string(entry->name) + "_mark", entry, true});
   }
@@ -565,24 +558,15 @@ INSTANTIATE_TEST_SUITE_P(Charstats, PairCount, testing::ValuesIn(PairCountWays()
                          });
 
 // pairfreq takes the first usable ways of its table, and every entry that the build holds runs
-// in the tests above: natively where this processor can, else through its emulated twin. An
-// entry that is neither fails here rather than go untested in silence.
-TEST(PairWaysTable, TheFirstUsableEntryIsChosenAndEveryEntryRunsHere) {
-  const std::vector<const PairWays*> usable = UsablePairWays();
-  ASSERT_FALSE(usable.empty());
-  EXPECT_EQ(usable.front(), &ChosenPairWays());
-  EXPECT_STREQ(usable.back()->name, "plain");
-  std::vector<testing_support::EntryRun> ran;
-  for (const PairWays* entry : AllPairWays()) {
-    if (entry->usable())
-      ran.emplace_back(entry->name, "native");
-    else if (!entry->twinned)
-      ran.emplace_back(entry->name, "untested");
-    EXPECT_TRUE(entry->usable() || entry->twinned)
-        << entry->name << " is in the table but neither runs here nor has an emulated twin";
-  }
-  ran.emplace_back(pair_ways_emulated::kAvx2Ways.name, "emulated");
-  testing_support::ReportEntries("pair ways", ran);
+// in the tests above: natively where this processor can, else through its emulated twin.
+TEST(PairWaysTable, HoldsTheContractOfATable) {
+  table_contract::Table<PairWays> table = {.name = "pair ways",
+                                           .all = AllPairWays(),
+                                           .usable = UsablePairWays(),
+                                           .chosen = &ChosenPairWays()};
+  for (const PairWaysTwin& twin : PairWaysTwins()) table.twins.push_back({twin.of, twin.ways});
+  table_contract::Check(table);
+  EXPECT_STREQ(AllPairWays().back()->name, "plain");
 }
 
 // A pipe hands out what has been written so far, in pieces of any size; the counts are those

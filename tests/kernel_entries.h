@@ -2,7 +2,7 @@
 // table, natively where this processor runs it, else through its emulated twins; and the
 // emulated builds everywhere, since their reciprocals try the exactness arguments at their
 // margin. An entry that is neither runs as untested, and its tests fail, so that a new
-// entry cannot go untested in silence.
+// entry cannot go untested in silence (tests/table_contract.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "primes/kernels.h"
 #include "primes/kernels_emulated.h"
 #include "tests/entries.h"
+#include "tests/table_contract.h"
 
 namespace kernel_entries {
 
@@ -25,17 +26,29 @@ struct Entry {
   How how;
 };
 
+// The table of kernel sets as the table contract sees it, with the emulated twins.
+inline table_contract::Table<DivideKernels> KernelTable() {
+  table_contract::Table<DivideKernels> table = {.name = "kernel sets",
+                                                .all = AllKernels(),
+                                                .usable = UsableKernels(),
+                                                .chosen = &ChosenKernels()};
+  for (const EmulatedTwin& twin : EmulatedTwins()) table.twins.push_back({twin.of, twin.kernels});
+  return table;
+}
+
 // Every set of the table natively where this processor runs it, and every emulated twin, which
 // stands in for its set where the processor does not; a set that is neither is untested.
 inline std::vector<Entry> Entries() {
+  const table_contract::Table<DivideKernels> table = KernelTable();
   std::vector<Entry> entries;
-  for (const DivideKernels* set : AllKernels()) {
-    if (set->usable())
+  for (const DivideKernels* set : table.all) {
+    const std::string how = table_contract::HowItRan(table, *set);
+    if (how == "native")
       entries.push_back({set, How::kNative});
-    else if (!set->twinned)
+    else if (how == "untested")
       entries.push_back({set, How::kUntested});
   }
-  for (const DivideKernels* set : EmulatedKernels()) entries.push_back({set, How::kEmulated});
+  for (const auto& twin : table.twins) entries.push_back({twin.entry, How::kEmulated});
   return entries;
 }
 
@@ -43,22 +56,7 @@ inline std::vector<Entry> Entries() {
 inline void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.set->name; }
 
 // The sets to hold to the plain one: those that run, natively or emulated.
-inline std::vector<const DivideKernels*> Runnable() {
-  std::vector<const DivideKernels*> sets;
-  for (const Entry& entry : Entries())
-    if (entry.how != How::kUntested) sets.push_back(entry.set);
-  return sets;
-}
-
-// Each set and how it runs here, for testing_support::ReportEntries.
-inline std::vector<testing_support::EntryRun> Runs() {
-  std::vector<testing_support::EntryRun> runs;
-  for (const Entry& entry : Entries())
-    runs.emplace_back(entry.set->name, entry.how == How::kNative     ? "native"
-                                       : entry.how == How::kEmulated ? "emulated"
-                                                                     : "untested");
-  return runs;
-}
+inline std::vector<const DivideKernels*> Runnable() { return RunnableKernels(); }
 
 // A test's name from the set's.
 inline std::string SetTestName(const DivideKernels& set) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "primes/kernels.h"
+#include "primes/kernels_emulated.h"
 #include "reference/primes.h"
 #include "tests/programs.h"
 #include "tests/run.h"
@@ -209,7 +210,8 @@ TEST_P(PrimesProgram, ReportsAFailedWriteOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSearches, PrimesProgram,
-                         testing::ValuesIn(BuildsOf({"primes-cached", "primes-trial"})),
+                         testing::ValuesIn(BuildsOf({"primes-cached", "primes-trial"},
+                                                    testing_support::Twins::kIncluded)),
                          testing_support::BuildName);
 
 // Every build of both searches writes the primes of the sieve: 5000 of them, and for the cache
@@ -221,10 +223,12 @@ TEST(PrimesPrograms, EveryBuildWritesTheSameFile) {
   } cases[] = {{{"primes-cached", "primes-trial"}, 5000}, {{"primes-cached"}, 1090000}};
   TempDir dir;
   for (const Case& c : cases) {
-    for (const Build& build : BuildsOf(c.programs)) {
-      // The emulated set carries out each instruction lane by lane, some sixty times slower than
-      // the native one: past 2^24 its kernel tests stand for it (CachedFindPrimeOn).
-      if (c.n > 5000 && build.file.ends_with("-emulated")) continue;
+    for (const Build& build : BuildsOf(c.programs, testing_support::Twins::kIncluded)) {
+      // An emulated twin carries out each instruction lane by lane, some sixty times slower than
+      // the native set: past 2^24 its kernel tests stand for it (CachedFindPrimeOn). Its 5000
+      // primes, up to 48,611, take the trial search through every split of the reciprocal
+      // tests.
+      if (c.n > 5000 && build.twin) continue;
       SCOPED_TRACE(build.file + ", n = " + std::to_string(c.n));
       RunOptions options;
       options.cwd = dir.path();
@@ -235,15 +239,26 @@ TEST(PrimesPrograms, EveryBuildWritesTheSameFile) {
   }
 }
 
-// Each set of kernels in the table is a build of both programs of its own, so that the cases
-// above run every set end to end, as the program that takes it.
+// Each set of kernels in the table, and each emulated twin, is a build of both programs of its
+// own, so that the cases above run every set end to end, as the program that takes it.
 TEST(PrimesPrograms, EverySetOfKernelsHasABuildOfEachProgram) {
+  struct Set {
+    const DivideKernels* kernels;
+    bool twin;
+  };
+  std::vector<Set> sets;
+  for (const DivideKernels* set : AllKernels()) sets.push_back({set, false});
+  for (const DivideKernels* set : EmulatedKernels()) sets.push_back({set, true});
   for (const std::string program : {"primes-cached", "primes-trial"}) {
-    std::vector<std::string> files;
-    for (const Build& build : BuildsOf({program})) files.push_back(build.file);
-    for (const DivideKernels* set : AllKernels())
-      EXPECT_NE(std::find(files.begin(), files.end(), program + "-" + set->name), files.end())
-          << program << " has no build on the " << set->name << " set";
+    const std::vector<Build> builds = BuildsOf({program}, testing_support::Twins::kIncluded);
+    for (const Set& set : sets) {
+      const std::string file = program + "-" + set.kernels->name;
+      const auto build =
+          std::find_if(builds.begin(), builds.end(), [&](const Build& b) { return b.file == file; });
+      ASSERT_NE(build, builds.end()) << program << " has no build on the " << set.kernels->name
+                                     << " set";
+      EXPECT_EQ(build->twin, set.twin) << file;
+    }
   }
 }
 

@@ -63,30 +63,10 @@ std::vector<Range> RangeCases() {
   return cases;
 }
 
-// The programs take the first set of the table that this processor can run; the plain set,
-// which every processor runs, comes last.
-TEST(DivideKernels, TheFirstUsableSetIsChosen) {
-  const std::vector<const DivideKernels*> usable = UsableKernels();
-  ASSERT_FALSE(usable.empty());
-  EXPECT_EQ(usable.front(), &ChosenKernels());
-  EXPECT_EQ(usable.back(), &kPlainKernels);
-}
-
-// Names in the log which sets ran natively and which emulated, and fails for a set that ran
-// neither way, or that its table marks twinned while no emulated build stands in for it.
-TEST(DivideKernels, EverySetRunsNativelyOrEmulated) {
-  testing_support::ReportEntries("divisibility kernels", kernel_entries::Runs());
-  for (const kernel_entries::Entry& entry : kernel_entries::Entries())
-    EXPECT_NE(entry.how, kernel_entries::How::kUntested) << entry.set->name;
-  const std::vector<EmulatedTwin> twins = EmulatedTwins();
-  for (const DivideKernels* set : AllKernels()) {
-    if (!set->twinned) continue;
-    const auto stands_in = [set](const EmulatedTwin& twin) {
-      return std::string_view(twin.of) == set->name;
-    };
-    EXPECT_TRUE(std::any_of(twins.begin(), twins.end(), stands_in))
-        << set->name << " is marked twinned, but no emulated build stands in for it";
-  }
+// The table of kernel sets holds the contract of every table of fast paths.
+TEST(DivideKernels, HoldTheContractOfATable) {
+  table_contract::Check(kernel_entries::KernelTable());
+  EXPECT_EQ(UsableKernels().back(), &kPlainKernels);
 }
 
 using KernelSet = kernel_entries::PerSet;

@@ -67,6 +67,16 @@ TEST(FirstUsable, TakesTheEntryThatTheBuildKeeps) {
   EXPECT_STREQ(FirstUsable(unusable).name, "plain");
   EXPECT_EQ(Names(AllEntries(unusable)), (Names_{"four", "plain"}));
 }
+
+// A build that names an entry its table lacks, a misspelt "four", stops at the choice instead
+// of running the plain entry as if it were the one named.
+TEST(FirstUsableDeathTest, StopsABuildThatKeepsAnEntryItsTableLacks) {
+  const Entry misspelt[] = {{"for", Yes}, {"plain", AnyProcessor}};
+  EXPECT_DEATH(FirstUsable(misspelt), "this build keeps the entry 'four', which a table of it "
+                                      "does not have");
+  const Entry* const pointers[] = {&misspelt[0], &misspelt[1]};
+  EXPECT_DEATH(FirstUsable(pointers), "'four'");
+}
 #else
 // Tables of entries and tables of pointers to entries, as the tables that keep each entry in
 // the file of its processor family are, choose alike.

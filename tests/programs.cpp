@@ -15,6 +15,7 @@ namespace {
 struct Listed {
   const char* program;
   std::vector<const char*> builds;  // the program itself first
+  std::vector<std::string> twins;   // those of the builds that run an emulated twin
 };
 
 // Written by the build from its list of programs.
@@ -39,13 +40,17 @@ std::vector<std::string> ProgramNames() {
   return names;
 }
 
-std::vector<Build> BuildsOf(const std::vector<std::string>& programs) {
+std::vector<Build> BuildsOf(const std::vector<std::string>& programs, Twins twins) {
   std::vector<Build> builds;
   for (const std::string& program : programs.empty() ? ProgramNames() : programs) {
     const auto listed = std::find_if(Listing().begin(), Listing().end(),
                                      [&](const Listed& l) { return program == l.program; });
     if (listed == Listing().end()) Stop("'" + program + "' is no program of this build");
-    for (const char* file : listed->builds) builds.push_back({program, file});
+    for (const char* file : listed->builds) {
+      const bool twin = std::find(listed->twins.begin(), listed->twins.end(), file) !=
+                        listed->twins.end();
+      if (!twin || twins == Twins::kIncluded) builds.push_back({program, file, twin});
+    }
   }
   return builds;
 }

@@ -17,14 +17,21 @@ namespace testing_support {
 struct Build {
   std::string program;  // the name the program gives itself in its messages, and its man page's
   std::string file;     // the name of the file that runs this build
+  // Whether the build runs an emulated twin of an entry, which carries out each instruction of
+  // a fast path lane by lane, many times slower: such a build runs the cases that try its
+  // entry, not every case of every suite.
+  bool twin = false;
 };
 
 // Every program, in the order the build makes them.
 std::vector<std::string> ProgramNames();
 
 // The builds of the programs named, each program first and then its variants; of every program
-// when none is named. A name that is no program of the build ends the test program.
-std::vector<Build> BuildsOf(const std::vector<std::string>& programs = {});
+// when none is named. A name that is no program of the build ends the test program. The twins
+// come only when asked for.
+enum class Twins { kLeftOut, kIncluded };
+std::vector<Build> BuildsOf(const std::vector<std::string>& programs = {},
+                            Twins twins = Twins::kLeftOut);
 
 // Builds as test parameters, shown and named by their file (a test name primes_cached_plain).
 void PrintTo(const Build& build, std::ostream* os);

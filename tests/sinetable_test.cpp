@@ -16,6 +16,7 @@
 #include "sinetable/extended.h"
 #include "sinetable/table.h"
 #include "tests/entries.h"
+#include "tests/table_contract.h"
 
 namespace {
 
@@ -445,16 +446,15 @@ INSTANTIATE_TEST_SUITE_P(Arithmetics, WriteRowsIn, testing::ValuesIn(UsableArith
 // and the tests above run every arithmetic that this build can compute in. The x87 entry is a
 // fact of the build, not of the processor: a build whose long double is another format has no
 // x87 arithmetic to run, as an aarch64 build has no x86 kernels.
-TEST(ArithmeticsTable, TheFirstUsableEntryIsTheProgramsAndTheSoftwareOneIsLast) {
-  const std::vector<const TableArithmetic*> usable = UsableArithmetics();
-  ASSERT_FALSE(usable.empty());
-  EXPECT_STREQ(usable.front()->name, ExtendedArithmetic::kName);
-  EXPECT_STREQ(usable.back()->name, "soft");
+TEST(ArithmeticsTable, HoldsTheContractOfATable) {
+  table_contract::Check(table_contract::Table<TableArithmetic>{.name = "arithmetics",
+                                                               .all = AllArithmetics(),
+                                                               .usable = UsableArithmetics(),
+                                                               .chosen = &ChosenArithmetic(),
+                                                               .chosen_while_compiling = true});
+  EXPECT_STREQ(UsableArithmetics().front()->name, ExtendedArithmetic::kName);
+  EXPECT_STREQ(AllArithmetics().back()->name, "soft");
   EXPECT_EQ(AllArithmetics().size(), 2u);
-  std::vector<testing_support::EntryRun> ran;
-  for (const TableArithmetic* entry : AllArithmetics())
-    ran.emplace_back(entry->name, entry->usable() ? "native" : "not in this build");
-  testing_support::ReportEntries("arithmetics", ran);
 }
 
 TEST(WriteRowsDeathTest, DiesOnAFailedWrite) {
