@@ -1,7 +1,8 @@
-// The round of 32 pair counts that both ways of counting pairs share (tally.cpp after the drop,
-// mark_avx2.cpp beside the marking), and the flush interval that every kernel keeps to. Inline,
-// so that each kernel keeps the round in its own loop: the compilers are told to, as one of
-// them would otherwise call the round once per 32 pairs.
+// The pair tally, the round of 32 pair counts into it that both ways of counting pairs share
+// (tally.cpp after the drop, mark_avx2.cpp beside the marking), and the flush interval that
+// every kernel keeps to. The kernels and their table (tally.h) build on these, which take
+// nothing from them. Inline, so that each kernel keeps the round in its own loop: the compilers
+// are told to, as one of them would otherwise call the round once per 32 pairs.
 #pragma once
 
 #include <bit>
@@ -9,7 +10,45 @@
 #include <cstdint>
 #include <cstring>
 
-#include "charstats/tally.h"
+#include "charstats/count.h"
+
+// The fast kernels count into 32-bit sub-tables and add them into 64-bit totals every
+// flush_every bytes. A counter grows by at most one per byte counted, so with the default
+// interval none can pass 2^31 - 1 between two flushes, whatever the input. Tests make the
+// interval small to reach the flush points without gigabytes of input.
+inline constexpr uint64_t kFlushEvery = (uint64_t{1} << 31) - 1;
+
+// The pair tables are far larger than those of the bytes (tally.h): a pair of characters goes to
+// one of four sub-tables in turn, so that a run of one pair does not make every increment wait for
+// the one before it to be stored, and four are few enough to keep what text uses in the cache.
+inline constexpr std::size_t kPairSubTables = 4;
+
+// Each pair sub-table is a few cache lines longer than its counters need. Tables of a round
+// power of two would put the counters of one index at the same offset in every page, where the
+// processor takes a load from one table for one that depends on the store just made to
+// another: that alone makes the pair count three times slower.
+inline constexpr std::size_t kPairPad = 48;
+
+// A pair of characters below 128 counts at the index first + 256 * second: the two bytes as
+// they lie in memory, read as one little-endian 16-bit number, so that the kernels take each
+// index straight from the bytes. Where bytes of 128 or more came between its characters, the
+// marking (mark_avx2.cpp) may count the pair at (first + 128) + 256 * second, and an index whose
+// second byte is 128 or more stands for no pair at all; the drop uses neither. A total is the
+// sum of both places of its pair in every sub-table; the totals are laid out as PairCounts,
+// so that CountPairs hands them out as they stand.
+inline constexpr std::size_t kPairIndices = 256 * 256;
+
+constexpr unsigned PairIndex(unsigned first, unsigned second) { return first | second << 8; }
+
+// A tally starts from zero when it is value-initialised (new PairTally()). flush_every may be
+// set to anything from 1 to kFlushEvery before the first byte is counted.
+struct PairTally {
+  alignas(64) uint32_t sub[kPairSubTables][kPairIndices + kPairPad];
+  PairCounts total;
+  int previous = -1;  // the last character counted, or -1 before the first
+  uint64_t since_flush = 0;
+  uint64_t flush_every = kFlushEvery;
+};
 
 // The 64-bit word of the eight bytes from p, the first of them in its lowest byte, whatever
 // the byte order of the machine.

@@ -1,7 +1,7 @@
 // The counting kernels behind CountBytes and CountPairs, and the table of the ways pairfreq may
 // take with a block, whose plain entry, the drop of the bytes 128 to 255 that every processor
 // runs, is the plain twin of the AVX2 ways. The tests hold each kernel to a count of one byte at
-// a time.
+// a time. The pair tally and the flush interval are pair_round.h's.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +9,8 @@
 #include <vector>
 
 #include "charstats/count.h"
+#include "charstats/pair_round.h"
 #include "common/processor.h"
-
-// The fast kernels count into 32-bit sub-tables and add them into 64-bit totals every
-// flush_every bytes. A counter grows by at most one per byte counted, so with the default
-// interval none can pass 2^31 - 1 between two flushes, whatever the input. Tests make the
-// interval small to reach the flush points without gigabytes of input.
-inline constexpr uint64_t kFlushEvery = (uint64_t{1} << 31) - 1;
 
 // Most bytes are counted two at a time: the 16 bits of two neighbouring bytes are one index of
 // a table of 65,536 counters, and each of its counters adds to the totals of both its bytes.
@@ -30,19 +25,8 @@ inline constexpr std::size_t kByteDuos = 256 * 256;
 // not make each increment wait for the one before it.
 inline constexpr std::size_t kByteSingles = 4;
 
-// The pair tables are far larger: a pair of characters goes to one of four sub-tables in turn,
-// so that a run of one pair does not make every increment wait for the one before it to be
-// stored, and four are few enough to keep what text uses in the cache.
-inline constexpr std::size_t kPairSubTables = 4;
-
-// Each pair sub-table is a few cache lines longer than its counters need. Tables of a round
-// power of two would put the counters of one index at the same offset in every page, where the
-// processor takes a load from one table for one that depends on the store just made to
-// another: that alone makes the pair count three times slower.
-inline constexpr std::size_t kPairPad = 48;
-
-// A tally starts from zero when it is value-initialised (new ByteTally(), new PairTally()).
-// flush_every may be set to anything from 1 to kFlushEvery before the first byte is counted.
+// A tally starts from zero when it is value-initialised (new ByteTally()). flush_every may be
+// set to anything from 1 to kFlushEvery before the first byte is counted.
 struct ByteTally {
   alignas(64) uint32_t duos[kByteDuos];  // the bytes (low, high) at low + 256 * high
   uint32_t single[kByteSingles][256];
@@ -55,25 +39,6 @@ struct ByteTally {
 void TallyBytes(ByteTally& tally, const unsigned char* p, std::size_t n);
 // Adds the sub-tables into tally.total and clears them.
 void FlushBytes(ByteTally& tally);
-
-// A pair of characters below 128 counts at the index first + 256 * second: the two bytes as
-// they lie in memory, read as one little-endian 16-bit number, so that the kernels take each
-// index straight from the bytes. Where bytes of 128 or more came between its characters, the
-// marking (below) may count the pair at (first + 128) + 256 * second, and an index whose
-// second byte is 128 or more stands for no pair at all; the drop uses neither. A total is the
-// sum of both places of its pair in every sub-table; the totals are laid out as PairCounts,
-// so that CountPairs hands them out as they stand.
-inline constexpr std::size_t kPairIndices = 256 * 256;
-
-constexpr unsigned PairIndex(unsigned first, unsigned second) { return first | second << 8; }
-
-struct PairTally {
-  alignas(64) uint32_t sub[kPairSubTables][kPairIndices + kPairPad];
-  PairCounts total;
-  int previous = -1;  // the last character counted, or -1 before the first
-  uint64_t since_flush = 0;
-  uint64_t flush_every = kFlushEvery;
-};
 
 // Moves the bytes below 128 of p[0, n) to its front, in their order, and returns how many
 // there are. What lies after them is left undefined.

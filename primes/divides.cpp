@@ -29,7 +29,7 @@ struct PlainLanes {
   struct Lanes {
     uint32_t v[4];
   };
-  using Mask = uint32_t;  // how many lanes hit
+  using Hits = uint32_t;  // how many lanes hit
   static constexpr int32_t kLanes = 4;
 
   template <typename F>
@@ -38,7 +38,7 @@ struct PlainLanes {
     for (int i = 0; i < kLanes; ++i) r.v[i] = f(i);
     return r;
   }
-  static Lanes Set(uint32_t x) {
+  static Lanes Broadcast(uint32_t x) {
     return Each([x](int) { return x; });
   }
   static Lanes Load(const int32_t* p) {
@@ -59,13 +59,13 @@ struct PlainLanes {
   // The number of lanes that hit, counted without a branch. (Counted as kLanes less the misses,
   // it came out wrong from GCC 12 for 64-bit Arm at -O3, in its vectorized form; the kernel
   // tests on that build caught it.)
-  static Mask AtMost(Lanes a, Lanes b) {
-    Mask hits = 0;
-    for (int i = 0; i < kLanes; ++i) hits += static_cast<Mask>(a.v[i] <= b.v[i]);
+  static Hits AtMost(Lanes a, Lanes b) {
+    Hits hits = 0;
+    for (int i = 0; i < kLanes; ++i) hits += static_cast<Hits>(a.v[i] <= b.v[i]);
     return hits;
   }
-  static Mask Or(Mask a, Mask b) { return a + b; }
-  static bool Any(Mask m) { return m != 0; }
+  static Hits Join(Hits a, Hits b) { return a + b; }
+  static bool Any(Hits h) { return h != 0; }
 };
 
 }  // namespace

@@ -23,10 +23,10 @@ namespace {
 
 struct AvxInverseLanes {
   using Lanes = __m128i;
-  using Mask = __m128i;
+  using Hits = __m128i;
   static constexpr int32_t kLanes = 4;
 
-  PRIMES_LANES_TARGET static Lanes Set(uint32_t x) {
+  PRIMES_LANES_TARGET static Lanes Broadcast(uint32_t x) {
     return _mm_set1_epi32(static_cast<int32_t>(x));
   }
   PRIMES_LANES_TARGET static Lanes Load(const int32_t* p) {
@@ -38,11 +38,11 @@ struct AvxInverseLanes {
   PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
     return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(kLimitDividend), _mm_cvtepi32_ps(d)));
   }
-  PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
+  PRIMES_LANES_TARGET static Hits AtMost(Lanes a, Lanes b) {
     return _mm_cmpeq_epi32(_mm_min_epu32(a, b), a);
   }
-  PRIMES_LANES_TARGET static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
-  PRIMES_LANES_TARGET static bool Any(Mask m) { return !_mm_testz_si128(m, m); }
+  PRIMES_LANES_TARGET static Hits Join(Hits a, Hits b) { return _mm_or_si128(a, b); }
+  PRIMES_LANES_TARGET static bool Any(Hits h) { return !_mm_testz_si128(h, h); }
 };
 
 PRIMES_LANES_TARGET bool DivideRange(int32_t c, int32_t lo, int32_t hi) {

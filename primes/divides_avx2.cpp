@@ -57,10 +57,10 @@ TARGET_AVX2 inline __m256 Divides(__m256 q, __m256 d, __m256 c) {
 
 struct Avx2InverseLanes {
   using Lanes = __m256i;
-  using Mask = __m256i;
+  using Hits = __m256i;
   static constexpr int32_t kLanes = 8;
 
-  PRIMES_LANES_TARGET static Lanes Set(uint32_t x) {
+  PRIMES_LANES_TARGET static Lanes Broadcast(uint32_t x) {
     return _mm256_set1_epi32(static_cast<int32_t>(x));
   }
   PRIMES_LANES_TARGET static Lanes Load(const int32_t* p) {
@@ -73,11 +73,11 @@ struct Avx2InverseLanes {
     return _mm256_cvttps_epi32(
         _mm256_div_ps(_mm256_set1_ps(kLimitDividend), _mm256_cvtepi32_ps(d)));
   }
-  PRIMES_LANES_TARGET static Mask AtMost(Lanes a, Lanes b) {
+  PRIMES_LANES_TARGET static Hits AtMost(Lanes a, Lanes b) {
     return _mm256_cmpeq_epi32(_mm256_min_epu32(a, b), a);
   }
-  PRIMES_LANES_TARGET static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
-  PRIMES_LANES_TARGET static bool Any(Mask m) { return !_mm256_testz_si256(m, m); }
+  PRIMES_LANES_TARGET static Hits Join(Hits a, Hits b) { return _mm256_or_si256(a, b); }
+  PRIMES_LANES_TARGET static bool Any(Hits h) { return !_mm256_testz_si256(h, h); }
 };
 
 // Divisors below c / kReciprocalQuotient go by division; most composite candidates end among

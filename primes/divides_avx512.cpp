@@ -112,10 +112,12 @@ TARGET_AVX512 inline __mmask16 ReciprocalDivides(__m512 c, __m512 d) {
 // division rounds in the current mode, which the argument of primes/walk.h allows.
 struct Avx512InverseLanes {
   using Lanes = __m512i;
-  using Mask = __mmask16;
+  using Hits = __mmask16;
   static constexpr int32_t kLanes = 16;
 
-  TARGET_AVX512 static Lanes Set(uint32_t x) { return _mm512_set1_epi32(static_cast<int32_t>(x)); }
+  TARGET_AVX512 static Lanes Broadcast(uint32_t x) {
+    return _mm512_set1_epi32(static_cast<int32_t>(x));
+  }
   TARGET_AVX512 static Lanes Load(const int32_t* p) { return _mm512_loadu_si512(p); }
   TARGET_AVX512 static Lanes Mul(Lanes a, Lanes b) { return _mm512_mullo_epi32(a, b); }
   TARGET_AVX512 static Lanes Sub(Lanes a, Lanes b) { return _mm512_sub_epi32(a, b); }
@@ -124,9 +126,9 @@ struct Avx512InverseLanes {
     return _mm512_cvttps_epi32(
         _mm512_div_ps(_mm512_set1_ps(kLimitDividend), _mm512_cvtepi32_ps(d)));
   }
-  TARGET_AVX512 static Mask AtMost(Lanes a, Lanes b) { return _mm512_cmple_epu32_mask(a, b); }
-  static Mask Or(Mask a, Mask b) { return a | b; }
-  static bool Any(Mask m) { return m != 0; }
+  TARGET_AVX512 static Hits AtMost(Lanes a, Lanes b) { return _mm512_cmple_epu32_mask(a, b); }
+  static Hits Join(Hits a, Hits b) { return a | b; }
+  static bool Any(Hits h) { return h != 0; }
 };
 
 TARGET_AVX512 void WalkAvx512(const int32_t* table, const int32_t* candidates,

@@ -55,10 +55,10 @@ struct NeonDouble {
 
 struct NeonInverseLanes {
   using Lanes = uint32x4_t;
-  using Mask = uint32x4_t;
+  using Hits = uint32x4_t;
   static constexpr int32_t kLanes = 4;
 
-  static Lanes Set(uint32_t x) { return vdupq_n_u32(x); }
+  static Lanes Broadcast(uint32_t x) { return vdupq_n_u32(x); }
   static Lanes Load(const int32_t* p) { return vreinterpretq_u32_s32(vld1q_s32(p)); }
   static Lanes Mul(Lanes a, Lanes b) { return vmulq_u32(a, b); }
   static Lanes Sub(Lanes a, Lanes b) { return vsubq_u32(a, b); }
@@ -67,9 +67,9 @@ struct NeonInverseLanes {
   static Lanes Limit(Lanes d) {
     return vcvtq_u32_f32(vdivq_f32(vdupq_n_f32(kLimitDividend), vcvtq_f32_u32(d)));
   }
-  static Mask AtMost(Lanes a, Lanes b) { return vcleq_u32(a, b); }
-  static Mask Or(Mask a, Mask b) { return vorrq_u32(a, b); }
-  static bool Any(Mask m) { return vmaxvq_u32(m) != 0; }
+  static Hits AtMost(Lanes a, Lanes b) { return vcleq_u32(a, b); }
+  static Hits Join(Hits a, Hits b) { return vorrq_u32(a, b); }
+  static bool Any(Hits h) { return vmaxvq_u32(h) != 0; }
 };
 
 bool RangeNeon(int32_t c, int32_t lo, int32_t hi) {

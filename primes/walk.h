@@ -30,14 +30,17 @@
 //
 // A file that includes this header defines PRIMES_LANES_TARGET first, as for primes/lanes.h,
 // and instantiates WalkByInverses there only. A type of lanes L provides:
-//   L::Lanes, L::Mask  a vector of L::kLanes 32-bit unsigned integers, and what a test of it
-//                      gives: the lanes that hit, or, for the plain set, their number
-//   Set(x)             every lane x
-//   Load(p)            the entries p[0] to p[kLanes - 1]
+//   L::Lanes        a vector of L::kLanes 32-bit unsigned integers
+//   L::Hits         the lanes where a test holds: a vector of all-ones lanes there and zero
+//                   lanes elsewhere (AVX, AVX2, Advanced SIMD), a mask register (AVX-512), or,
+//                   for the plain set, how many lanes it holds in
+//   Broadcast(x)    every lane x
+//   Load(p)         the entries p[0] to p[kLanes - 1]
 //   Mul(a, b), Sub(a, b), Xor(a, b): lane by lane, modulo 2^32
-//   Limit(d)           a T as above, lane by lane, for odd d from 3 to 2^24 - 1
-//   AtMost(a, b)       the lanes where a <= b
-//   Or, Any            of masks
+//   Limit(d)        a T as above, lane by lane, for odd d from 3 to 2^24 - 1
+//   AtMost(a, b)    the hits where a <= b
+//   Join(a, b)      the hits of both: the lanes of either, or, for the plain set, the sum
+//   Any(h)          whether h holds a hit
 #pragma once
 
 #include <algorithm>
@@ -62,18 +65,18 @@ struct InverseGroup {
 
 template <typename L>
 PRIMES_LANES_TARGET inline InverseGroup<L> Inverses(typename L::Lanes d) {
-  const typename L::Lanes two = L::Set(2);
-  typename L::Lanes x = L::Xor(L::Mul(d, L::Set(3)), two);
+  const typename L::Lanes two = L::Broadcast(2);
+  typename L::Lanes x = L::Xor(L::Mul(d, L::Broadcast(3)), two);
   x = L::Mul(x, L::Sub(two, L::Mul(d, x)));
   x = L::Mul(x, L::Sub(two, L::Mul(d, x)));
   x = L::Mul(x, L::Sub(two, L::Mul(d, x)));
   return {x, L::Limit(d)};
 }
 
-// The lanes of the group whose entry divides c.
+// The hits of the group's lanes whose entry divides c.
 template <typename L>
-PRIMES_LANES_TARGET inline typename L::Mask GroupDivides(const InverseGroup<L>& g, int32_t c) {
-  return L::AtMost(L::Mul(L::Set(static_cast<uint32_t>(c)), g.inverse), g.limit);
+PRIMES_LANES_TARGET inline typename L::Hits GroupDivides(const InverseGroup<L>& g, int32_t c) {
+  return L::AtMost(L::Mul(L::Broadcast(static_cast<uint32_t>(c)), g.inverse), g.limit);
 }
 
 // The entries p[0] to p[n - 1], for 1 <= n < kLanes, and p[0] again in the other lanes, which
@@ -115,8 +118,8 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
     const InverseGroup<L> g3 = Inverses<L>(L::Load(table + i + 3 * kLanes));
     for (int32_t k = 0; k < n;) {
       const int32_t c = candidates[walking[k]];
-      if (L::Any(L::Or(L::Or(GroupDivides(g0, c), GroupDivides(g1, c)),
-                       L::Or(GroupDivides(g2, c), GroupDivides(g3, c))))) {
+      if (L::Any(L::Join(L::Join(GroupDivides(g0, c), GroupDivides(g1, c)),
+                         L::Join(GroupDivides(g2, c), GroupDivides(g3, c))))) {
         divisible[walking[k]] = true;
         drop(k);
       } else {
