@@ -258,11 +258,13 @@ void ExpectSameTables(const std::string& program, const std::string& reference, 
   EXPECT_GT(rows, count * 100);  // the tables were not all refused
 }
 
-// In an x86 build, sinetable computes in long double; its plain variant, on the software
-// extended type, must print the very same tables.
+// In an x86 build, sinetable computes in long double, and in a build with 128-bit integers it
+// writes its rows with the int128 formatter; its plain variant, on the software extended type
+// and the plain formatter, must print the very same tables.
 TEST(SinetableVariants, PrintTheTablesOfTheProgram) {
-  if (!SMALLTOOLS_X87_LONG_DOUBLE)
-    GTEST_SKIP() << "this build computes in the software extended type already";
+  if (!SMALLTOOLS_X87_LONG_DOUBLE && !SMALLTOOLS_INT128)
+    GTEST_SKIP() << "this build computes in the software extended type and writes its rows with "
+                    "the plain formatter already";
   for (const Build& build : BuildsOf({"sinetable"})) {
     if (build.file == build.program) continue;
     SCOPED_TRACE(build.file);
