@@ -51,6 +51,7 @@ char* FormatFixed6Wide(char* p, double value);
 struct Int128Fixed6 {
   static constexpr const char* kName = "int128";
   static constexpr bool kUsable = SMALLTOOLS_INT128;
+  static constexpr bool kTwinned = true;  // sinetable/fixed6_emulated.h
   static char* Real(char* p, double value) { return FormatFixed6Int128(p, value); }
   static char* Row(char* p, int32_t index, double first, double second, double third,
                    double fourth) {
@@ -61,6 +62,7 @@ struct Int128Fixed6 {
 struct PlainFixed6 {
   static constexpr const char* kName = "plain";
   static constexpr bool kUsable = true;
+  static constexpr bool kTwinned = false;
   static char* Real(char* p, double value) { return FormatFixed6Plain(p, value); }
   static char* Row(char* p, int32_t index, double first, double second, double third,
                    double fourth) {

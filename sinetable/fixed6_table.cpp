@@ -16,25 +16,23 @@ bool UsableIn() {
 // code is not compiled.
 template <typename F>
 constexpr auto RealOf() {
-  if constexpr (F::kUsable) return &F::Real;
-  return static_cast<char* (*)(char*, double)>(nullptr);
+  if constexpr (F::kUsable)
+    return &F::Real;
+  else
+    return static_cast<char* (*)(char*, double)>(nullptr);
 }
 
 template <typename F>
 constexpr auto RowOf() {
-  if constexpr (F::kUsable) return &F::Row;
-  return static_cast<char* (*)(char*, int32_t, double, double, double, double)>(nullptr);
+  if constexpr (F::kUsable)
+    return &F::Row;
+  else
+    return static_cast<char* (*)(char*, int32_t, double, double, double, double)>(nullptr);
 }
-
-template <typename F>
-constexpr bool kTwinned = false;
-// The emulated build of the int128 entry, sinetable/fixed6_emulated.h.
-template <>
-constexpr bool kTwinned<Int128Fixed6> = true;
 
 template <typename... F>
 constexpr RowFormatter kFormatters[] = {
-    {F::kName, UsableIn<F>, RealOf<F>(), RowOf<F>(), kTwinned<F>}...};
+    {F::kName, UsableIn<F>, RealOf<F>(), RowOf<F>(), F::kTwinned}...};
 
 template <typename... F>
 constexpr const auto& TableOf(EntryList<F...>) {
