@@ -5,13 +5,17 @@
 // the same loop through two former row formatters: the one that branched on the sign and the
 // rounding, and the one that scaled each real in a 128-bit product, a call per real; the last
 // also on the table of whole steps from 0 to 999999, whose large reals it handed to the plain
-// twin. The rows go to /dev/null, so that only the computing and the formatting are measured.
-// Then whole runs of sinetable against a plain port with a printf per row.
+// twin. Then the same rows through each row formatter of the table in sinetable/fixed6.h that
+// this build runs, against its plain entry. The rows go to /dev/null, so that only the computing
+// and the formatting are measured. Then whole runs of sinetable against a plain port with a
+// printf per row.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "bench/compare.h"
 #include "bench/fixed6_branchy.h"
@@ -124,6 +128,48 @@ void FormerRows(std::FILE* out) {
   if (x != T.max) put(ComputeRow(kLastIndex + 1, T.max));
   std::fwrite(block, 1, used, out);
 }
+
+// The million rows through one entry of the table of row formatters, called through the table,
+// as FormerRows writes them.
+void FormatterRows(benchmark::State& state, const RowFormatter* formatter) {
+  std::FILE* out = std::fopen("/dev/null", "w");
+  static char block[1 << 16];
+  for (auto _ : state) {
+    std::size_t used = 0;
+    const auto put = [&](const Row& row) {
+      if (sizeof block - used < kMaxRowLength) {
+        std::fwrite(block, 1, used, out);
+        used = 0;
+      }
+      used = static_cast<std::size_t>(formatter->row(block + used, row.i,
+                                                     static_cast<double>(row.x), row.csin,
+                                                     static_cast<double>(row.msin), row.error) -
+                                      block);
+    };
+    float x = 0;
+    for (int32_t i = 0; i <= kLastIndex; ++i) {
+      x = RegularX(i, kMin, kStep);
+      put(ComputeRow(i, x));
+    }
+    if (x != kMax) put(ComputeRow(kLastIndex + 1, kMax));
+    std::fwrite(block, 1, used, out);
+    std::fflush(out);
+  }
+  std::fclose(out);
+}
+
+// One benchmark per row formatter this build runs, the plain entry the baseline of the others.
+[[maybe_unused]] const bool kFormattersRegistered = [] {
+  const std::vector<const RowFormatter*> formatters = UsableRowFormatters();
+  for (const RowFormatter* formatter : formatters) {
+    const bool plain = formatter == formatters.back();
+    const std::string name =
+        std::string("million_rows_vs_plain_formatter/") + (plain ? "baseline" : formatter->name);
+    benchmark::RegisterBenchmark(name.c_str(), FormatterRows, formatter)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 template <const Table& T = kMillionRows>
 void TableRows(std::FILE* out) {

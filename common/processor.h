@@ -43,6 +43,15 @@
 #define SMALLTOOLS_X87_LONG_DOUBLE 0
 #endif
 
+// Whether the compiler has 128-bit integers, unsigned __int128: gcc and clang give them on 64-bit
+// targets and not on 32-bit ones such as i386. A fact of the build, like the format of long
+// double, and like it false in a build for no family.
+#if !defined(SMALLTOOLS_PLAIN_ONLY) && defined(__SIZEOF_INT128__)
+#define SMALLTOOLS_INT128 1
+#else
+#define SMALLTOOLS_INT128 0
+#endif
+
 // What the processor offers, each asked once, on the first call of any of them. An extension
 // counts only when the system also saves its registers on a switch of task, which is what
 // makes its instructions safe to run. All are false on a family the build is not for.

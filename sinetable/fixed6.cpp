@@ -1,7 +1,9 @@
-// "%.6f" of a double by integer arithmetic, for the magnitudes below 2^33 that the sine table
-// mostly shows, one real or a whole row, and "%d" of an Integer. Larger magnitudes go to
+// The int128 entry of the row formatters: "%.6f" of a double by integer arithmetic, for the
+// magnitudes below 2^33 that the sine table mostly shows, one real or a whole row; and "%d" of
+// an Integer, which both entries write their rows' index with. Larger magnitudes go to
 // FormatFixed6Wide, which hands those from 2^64 on, inf and nan to the plain twin,
-// FormatFixed6Plain; on a compiler without 128-bit integers every real goes to the plain twin.
+// FormatFixed6Plain. The entry is compiled where the build has 128-bit integers, and in the
+// tests' emulated build (fixed6_emulated.h) everywhere.
 // Why the text is the same:
 // - a finite double is exactly m * 2^-k, with m < 2^53 and k read from its bits; below 2^33,
 //   k >= 20;
@@ -25,12 +27,16 @@
 // below 2^-11, and how many groups its whole part has.
 #include <bit>
 #include <cstdint>
-#include <initializer_list>
 
 #include "sinetable/fixed6.h"
 #include "sinetable/fixed6_groups.h"
 #include "sinetable/fixed6_round.h"
 
+#ifdef SMALLTOOLS_FIXED6_EMULATED
+#include "sinetable/fixed6_emulated.h"
+#endif
+
+#ifndef SMALLTOOLS_FIXED6_EMULATED
 char* FormatInteger(char* p, int32_t value) {
   *p = '-';
   p += value < 0;
@@ -38,8 +44,13 @@ char* FormatInteger(char* p, int32_t value) {
   // The magnitude in unsigned arithmetic, where that of the smallest Integer fits too.
   return Fixed6PutWhole(p, value < 0 ? 0u - bits : bits);
 }
+#endif
 
-#ifdef __SIZEOF_INT128__
+#if SMALLTOOLS_INT128 || defined(SMALLTOOLS_FIXED6_EMULATED)
+
+#ifdef SMALLTOOLS_FIXED6_EMULATED
+namespace row_formatters_emulated {
+#endif
 
 namespace {
 
@@ -55,13 +66,13 @@ constexpr unsigned kFirstWideExponent = 1023 + 33;
   const uint64_t m = (bits & (kFixed6Hidden - 1)) | (biased != 0 ? kFixed6Hidden : 0);
   const unsigned k = 1075 - biased - (biased == 0);
   const unsigned j = k - 53 < 63 ? k - 53 : 63;
-  const auto high = static_cast<uint64_t>((static_cast<Fixed6Uint128>(m << 11) * 1000000u) >> 64);
+  const uint64_t high = Fixed6High(Fixed6Times(m << 11, 1000000u));
   return {0, static_cast<uint32_t>((high + (uint64_t{1} << (j - 1))) >> j)};
 }
 
-// Inlined in FormatFixed6 and four times in FormatFixed6Row: a call for each real of a row,
-// with the registers it saves and restores, made a whole run of the million rows of small reals
-// 2 to 3% slower on AMD Zen 5.
+// Inlined in FormatFixed6Int128 and four times in FormatFixed6Int128Row: a call for each real of a
+// row, with the registers it saves and restores, made a whole run of the million rows of small
+// reals 2 to 3% slower on AMD Zen 5.
 [[gnu::always_inline]] inline char* PutReal(char* p, double value) {
   const auto bits = std::bit_cast<uint64_t>(value);
   const unsigned biased = Fixed6BiasedExponent(bits);
@@ -81,10 +92,10 @@ constexpr unsigned kFirstWideExponent = 1023 + 33;
 
 }  // namespace
 
-char* FormatFixed6(char* p, double value) { return PutReal(p, value); }
+char* FormatFixed6Int128(char* p, double value) { return PutReal(p, value); }
 
-char* FormatFixed6Row(char* p, int32_t index, double first, double second, double third,
-                      double fourth) {
+char* FormatFixed6Int128Row(char* p, int32_t index, double first, double second, double third,
+                            double fourth) {
   p = FormatInteger(p, index);
   *p++ = '\t';
   p = PutReal(p, first);
@@ -98,19 +109,11 @@ char* FormatFixed6Row(char* p, int32_t index, double first, double second, doubl
   return p;
 }
 
-#else
+#ifdef SMALLTOOLS_FIXED6_EMULATED
+const RowFormatter kInt128Formatter = {"int128-emulated", AnyProcessor, FormatFixed6Int128,
+                                       FormatFixed6Int128Row, false};
 
-char* FormatFixed6(char* p, double value) { return FormatFixed6Plain(p, value); }
-
-char* FormatFixed6Row(char* p, int32_t index, double first, double second, double third,
-                      double fourth) {
-  p = FormatInteger(p, index);
-  for (const double value : {first, second, third, fourth}) {
-    *p++ = '\t';
-    p = FormatFixed6Plain(p, value);
-  }
-  *p++ = '\n';
-  return p;
-}
+}  // namespace row_formatters_emulated
+#endif
 
 #endif

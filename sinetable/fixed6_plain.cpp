@@ -1,4 +1,6 @@
+// The plain entry of the row formatters, which every build runs.
 #include <charconv>
+#include <initializer_list>
 
 #include "sinetable/fixed6.h"
 
@@ -6,4 +8,15 @@
 // zero and the "inf" and "nan" spellings that "%.6f" gives, for every double.
 char* FormatFixed6Plain(char* p, double value) {
   return std::to_chars(p, p + kMaxFixed6Length, value, std::chars_format::fixed, 6).ptr;
+}
+
+char* FormatFixed6PlainRow(char* p, int32_t index, double first, double second, double third,
+                           double fourth) {
+  p = FormatInteger(p, index);
+  for (const double value : {first, second, third, fourth}) {
+    *p++ = '\t';
+    p = FormatFixed6Plain(p, value);
+  }
+  *p++ = '\n';
+  return p;
 }

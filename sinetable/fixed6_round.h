@@ -13,13 +13,57 @@
 //   within 64 bits.
 // The rounding follows the lowest bits of a value, so a branch on it would go either way at
 // random: here it is arithmetic, and so is the carry.
+//
+// The 128-bit values are the compiler's unsigned __int128 where it has one. The tests' emulated
+// build of the fast paths (SMALLTOOLS_FIXED6_EMULATED, sinetable/fixed6_emulated.h) makes them of
+// two 64-bit halves instead, so that the same paths run where the compiler has no 128-bit
+// integers, and puts everything in a namespace of its own, apart from the native functions.
+// Only a product of 64 by 32 bits, a sum of a 128-bit and a 64-bit value and the high half are
+// needed: with a = ah * 2^32 + al, a * b = ah * b * 2^32 + al * b, both products below 2^52,
+// and the low half of a sum carries into the high half exactly when it wraps.
 #pragma once
 
 #include <cstdint>
 
-#ifdef __SIZEOF_INT128__
+#include "common/processor.h"
 
+#if SMALLTOOLS_INT128 || defined(SMALLTOOLS_FIXED6_EMULATED)
+
+#ifdef SMALLTOOLS_FIXED6_EMULATED
+namespace row_formatters_emulated {
+
+struct Fixed6Uint128 {
+  uint64_t high, low;
+};
+
+[[gnu::always_inline]] inline Fixed6Uint128 Fixed6Times(uint64_t a, uint32_t b) {
+  const uint64_t low_product = (a & 0xffffffffu) * b;
+  const uint64_t high_product = (a >> 32) * b;
+  const uint64_t low = low_product + (high_product << 32);
+  return {(high_product >> 32) + (low < low_product), low};
+}
+
+[[gnu::always_inline]] inline Fixed6Uint128 Fixed6Plus(Fixed6Uint128 a, uint64_t b) {
+  const uint64_t low = a.low + b;
+  return {a.high + (low < b), low};
+}
+
+[[gnu::always_inline]] inline uint64_t Fixed6High(Fixed6Uint128 a) { return a.high; }
+#else
 __extension__ typedef unsigned __int128 Fixed6Uint128;
+
+[[gnu::always_inline]] inline Fixed6Uint128 Fixed6Times(uint64_t a, uint32_t b) {
+  return static_cast<Fixed6Uint128>(a) * b;
+}
+
+[[gnu::always_inline]] inline Fixed6Uint128 Fixed6Plus(Fixed6Uint128 a, uint64_t b) {
+  return a + b;
+}
+
+[[gnu::always_inline]] inline uint64_t Fixed6High(Fixed6Uint128 a) {
+  return static_cast<uint64_t>(a >> 64);
+}
+#endif
 
 // The hidden bit of a normal double's significand.
 inline constexpr uint64_t kFixed6Hidden = uint64_t{1} << 52;
@@ -36,12 +80,16 @@ struct Fixed6Parts {
 
 // Inlined, so that its parts stay in registers: a call would return them through memory.
 [[gnu::always_inline]] inline Fixed6Parts Fixed6Round(uint64_t whole, uint64_t fraction) {
-  const Fixed6Uint128 product = static_cast<Fixed6Uint128>(fraction) * 1000000u;
-  const auto units = static_cast<uint64_t>(product >> 64);
-  const Fixed6Uint128 bump = (uint64_t{1} << 63) - 1 + (units & 1);
-  const auto rounded = static_cast<uint64_t>((product + bump) >> 64);
+  const Fixed6Uint128 product = Fixed6Times(fraction, 1000000u);
+  const uint64_t units = Fixed6High(product);
+  const uint64_t bump = (uint64_t{1} << 63) - 1 + (units & 1);
+  const uint64_t rounded = Fixed6High(Fixed6Plus(product, bump));
   const uint64_t carry = rounded == 1000000;
   return {whole + carry, static_cast<uint32_t>(rounded - carry * 1000000)};
 }
+
+#ifdef SMALLTOOLS_FIXED6_EMULATED
+}  // namespace row_formatters_emulated
+#endif
 
 #endif

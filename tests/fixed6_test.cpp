@@ -1,8 +1,9 @@
-// The fast "%.6f" of the sine table and its plain twin, each against snprintf over millions of
-// values: random doubles of every magnitude, every power of two, every exact tie of the sixth
-// decimal around the ends of the fast paths' ranges, the doubles on either side of rounding
-// boundaries, and the values that tables really print; and the row formatter against snprintf
-// of the whole row.
+// Every entry of the table of row formatters, the fast "%.6f" of the sine table and its plain
+// twin, against snprintf over millions of values: random doubles of every magnitude, every power
+// of two, every exact tie of the sixth decimal around the ends of the fast paths' ranges, the
+// doubles on either side of rounding boundaries, and the values that tables really print; and
+// each entry's rows against snprintf of the whole row. Each entry runs natively where the build
+// has it, and the int128 entry also through its emulated twin, in every build.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,32 +17,80 @@
 #include <vector>
 
 #include "sinetable/fixed6.h"
+#include "sinetable/fixed6_emulated.h"
 #include "sinetable/table.h"
+#include "tests/entries.h"
+#include "tests/table_contract.h"
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Where the fast paths of FormatFixed6 meet: below kTinyLimit the whole part is 0 and the
+// Where the fast paths of the int128 entry meet: below kTinyLimit the whole part is 0 and the
 // decimals are rounded by a way of their own; from kWideLimit on FormatFixed6Wide writes the
 // real, and from kPlainLimit on the plain twin.
 constexpr double kTinyLimit = 0x1p-11;
 constexpr double kWideLimit = 0x1p33;
 constexpr double kPlainLimit = 0x1p64;
 
-struct Formatter {
-  const char* name;
-  char* (*format)(char*, double);
+enum class How { kNative, kEmulated, kUntested };
+
+struct Entry {
+  const RowFormatter* formatter;
+  How how;
 };
 
-void PrintTo(const Formatter& param, std::ostream* os) { *os << param.name; }
+void PrintTo(const Entry& entry, std::ostream* os) { *os << entry.formatter->name; }
 
-class Fixed6 : public testing::TestWithParam<Formatter> {
+// Every entry of the table natively where this build runs it, and the emulated twin, which
+// stands in for the int128 entry where the build has no 128-bit integers; an entry that is
+// neither is untested.
+table_contract::Table<RowFormatter> FormatterTable() {
+  table_contract::Table<RowFormatter> table = {.name = "row formatters",
+                                               .all = AllRowFormatters(),
+                                               .usable = UsableRowFormatters(),
+                                               .chosen = &ChosenRowFormatter(),
+                                               .chosen_while_compiling = true};
+  for (const RowFormatterTwin& twin : RowFormatterTwins())
+    table.twins.push_back({twin.of, twin.formatter});
+  return table;
+}
+
+std::vector<Entry> Entries() {
+  const table_contract::Table<RowFormatter> table = FormatterTable();
+  std::vector<Entry> entries;
+  for (const RowFormatter* formatter : table.all) {
+    const std::string how = table_contract::HowItRan(table, *formatter);
+    if (how == "native")
+      entries.push_back({formatter, How::kNative});
+    else if (how == "untested")
+      entries.push_back({formatter, How::kUntested});
+  }
+  for (const auto& twin : table.twins) entries.push_back({twin.entry, How::kEmulated});
+  return entries;
+}
+
+std::string EntryName(const testing::TestParamInfo<Entry>& info) {
+  return testing_support::TestName(info.param.formatter->name);
+}
+
+// The fixture of the tests per entry: each fails at once on an entry that does not run here.
+class PerEntry : public testing::TestWithParam<Entry> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(GetParam().how, How::kUntested)
+        << GetParam().formatter->name
+        << " is in the table but neither runs in this build nor has an emulated twin";
+  }
+  const RowFormatter& Formatter() const { return *GetParam().formatter; }
+};
+
+class Fixed6 : public PerEntry {
  protected:
   std::string Format(double value) const {
     char buf[kMaxFixed6Length + 1];
-    return std::string(buf, GetParam().format(buf, value));
+    return std::string(buf, Formatter().real(buf, value));
   }
 
   // Compares the formatter with snprintf on every value, and stops at the first that differs.
@@ -50,7 +99,7 @@ class Fixed6 : public testing::TestWithParam<Formatter> {
     char buf[kMaxFixed6Length + 1];
     for (const double v : values) {
       const int length = std::snprintf(expected, sizeof expected, "%.6f", v);
-      ASSERT_EQ(std::string(buf, GetParam().format(buf, v)),
+      ASSERT_EQ(std::string(buf, Formatter().real(buf, v)),
                 std::string(expected, static_cast<std::size_t>(length)))
           << std::hexfloat << v;
     }
@@ -261,12 +310,15 @@ std::string PrintfRow(int32_t index, const double (&values)[4]) {
   return std::string(text, static_cast<std::size_t>(length));
 }
 
-std::string FormattedRow(int32_t index, const double (&values)[4]) {
-  // Exactly the room it may use, so that the address sanitizer sees a byte more.
-  char text[kMaxFixed6RowLength];
-  return std::string(text,
-                     FormatFixed6Row(text, index, values[0], values[1], values[2], values[3]));
-}
+class Fixed6Row : public PerEntry {
+ protected:
+  std::string FormattedRow(int32_t index, const double (&values)[4]) const {
+    // Exactly the room it may use, so that the address sanitizer sees a byte more.
+    char text[kMaxFixed6RowLength];
+    return std::string(text,
+                       Formatter().row(text, index, values[0], values[1], values[2], values[3]));
+  }
+};
 
 // The values where a row's text is hardest to get right: signs of zero, ties and the values next
 // to them, carries into the whole part and across each power of ten, the whole part of every
@@ -322,7 +374,7 @@ std::vector<double> HardValues() {
 // Every ordered pair of hard values side by side in every pair of neighbouring columns, the
 // other columns and the index taken in turn from the same lists, so that each value follows and
 // precedes every other, the plain twin's included.
-TEST(FormatFixed6Row, AgreesWithPrintfOnRowsOfHardValues) {
+TEST_P(Fixed6Row, AgreesWithPrintfOnRowsOfHardValues) {
   const std::vector<double> hard = HardValues();
   const int32_t indices[] = {0, -1, 7, 10, 999, 1000, 999999, -1000000, INT32_MAX, INT32_MIN};
   std::size_t turn = 0;
@@ -347,7 +399,7 @@ TEST(FormatFixed6Row, AgreesWithPrintfOnRowsOfHardValues) {
 // across the ranges that are rounded without the plain twin and past their ends; now and then a
 // random bit pattern, the double nearest to a rounding boundary, an exact tie or a value of the
 // size of a sine; and a random index.
-TEST(FormatFixed6Row, AgreesWithPrintfOnRandomRows) {
+TEST_P(Fixed6Row, AgreesWithPrintfOnRandomRows) {
   std::mt19937_64 rng(4);
   std::uniform_int_distribution<int> exponent(-30, 66);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -380,11 +432,24 @@ TEST(FormatFixed6Row, AgreesWithPrintfOnRandomRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinetable, Fixed6,
-                         testing::Values(Formatter{"fast", FormatFixed6},
-                                         Formatter{"plain", FormatFixed6Plain}),
-                         [](const testing::TestParamInfo<Formatter>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(RowFormatters, Fixed6, testing::ValuesIn(Entries()), EntryName);
+INSTANTIATE_TEST_SUITE_P(RowFormatters, Fixed6Row, testing::ValuesIn(Entries()), EntryName);
+
+// The programs write their rows with the first entry that the build can run, the plain one is
+// last, and every entry of the table runs in the tests above: natively where the build has it,
+// else through its emulated twin. The int128 entry is a fact of the build, not of the processor:
+// a build without 128-bit integers, such as an i386 one, writes its rows with the plain entry.
+// An entry that runs neither way fails here rather than go untested in silence.
+TEST(RowFormattersTable, HoldsTheContractOfATable) {
+  table_contract::Check(FormatterTable());
+  EXPECT_STREQ(ChosenRowFormatter().name, Fixed6Formatter::kName);
+  EXPECT_EQ(ChosenRowFormatter().row, &Fixed6Formatter::Row);
+  EXPECT_EQ(ChosenRowFormatter().real, &Fixed6Formatter::Real);
+  EXPECT_STREQ(AllRowFormatters().back()->name, "plain");
+  for (const RowFormatter* entry : UsableRowFormatters()) {
+    EXPECT_NE(entry->real, nullptr) << entry->name;
+    EXPECT_NE(entry->row, nullptr) << entry->name;
+  }
+}
 
 }  // namespace

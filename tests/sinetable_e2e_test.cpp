@@ -237,17 +237,19 @@ std::vector<std::string> RandomTables(uint64_t seed, int count) {
   return tables;
 }
 
-// Runs program and reference over the same random tables, the reference always as a program
-// of this machine, and expects the very same bytes, exit status and messages from both.
-void ExpectSameTables(const std::string& program, const std::string& reference, uint64_t seed,
-                      int count) {
+// Runs program and reference over the same random tables, and expects the very same bytes, exit
+// status and messages from both. A reference of this machine (native) runs without the emulator
+// of a cross build, one of the build through it, as program does.
+enum class Reference { kOfTheBuild, kNative };
+void ExpectSameTables(const std::string& program, const std::string& reference,
+                      Reference reference_is, uint64_t seed, int count) {
   int rows = 0;
   for (const std::string& input : RandomTables(seed, count)) {
     SCOPED_TRACE(input);
     RunOptions options;
     options.input = input;
     const RunResult r = RunProgram(program, options);
-    options.native = true;
+    options.native = reference_is == Reference::kNative;
     const RunResult expected = RunProgram(reference, options);
     ASSERT_NE(expected.status, 127) << "cannot run " << reference;
     ASSERT_EQ(r.status, expected.status);
@@ -258,15 +260,18 @@ void ExpectSameTables(const std::string& program, const std::string& reference, 
   EXPECT_GT(rows, count * 100);  // the tables were not all refused
 }
 
-// In an x86 build, sinetable computes in long double; its plain variant, on the software
-// extended type, must print the very same tables.
+// In an x86 build, sinetable computes in long double, and in a build with 128-bit integers it
+// writes its rows with the int128 formatter; its plain variant, on the software extended type
+// and the plain formatter, must print the very same tables.
 TEST(SinetableVariants, PrintTheTablesOfTheProgram) {
-  if (!SMALLTOOLS_X87_LONG_DOUBLE)
-    GTEST_SKIP() << "this build computes in the software extended type already";
+  if (!SMALLTOOLS_X87_LONG_DOUBLE && !SMALLTOOLS_INT128)
+    GTEST_SKIP() << "this build computes in the software extended type and writes its rows with "
+                    "the plain formatter already";
   for (const Build& build : BuildsOf({"sinetable"})) {
     if (build.file == build.program) continue;
     SCOPED_TRACE(build.file);
-    ExpectSameTables(ProgramPath(build.file), ProgramPath("sinetable"), 1, 1000);
+    ExpectSameTables(ProgramPath(build.file), ProgramPath("sinetable"), Reference::kOfTheBuild, 1,
+                     1000);
   }
 }
 
@@ -277,7 +282,8 @@ TEST(SinetableVariants, PrintTheTablesOfTheProgram) {
 class SinetableReference : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(SinetableReference, PrintsTheSameTablesAsTheReferenceBuild) {
-  ExpectSameTables(ProgramPath("sinetable"), SINETABLE_REFERENCE_PROGRAM, GetParam(), 500);
+  ExpectSameTables(ProgramPath("sinetable"), SINETABLE_REFERENCE_PROGRAM, Reference::kNative,
+                   GetParam(), 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SinetableReference, testing::Values(2, 3, 4, 5));
