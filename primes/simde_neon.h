@@ -1,26 +1,26 @@
 // Test-only: the Advanced SIMD instructions of divides_neon.cpp on any processor, for its
-// emulated build (kernels_emulated.h). SIMDe (libsimde-dev) carries out every one of them; this
-// header tells it how, and takes over the one whose result the set's argument depends on and
-// which SIMDe 0.7.4 forms otherwise:
+// emulated build (kernels_emulated.h). SIMDe (libsimde-dev) carries out most of them; this
+// header tells it how, adds the two that SIMDe 0.7.4 lacks, and takes over one that it forms
+// otherwise:
 // - SIMDe is told to use no processor's own instructions (SIMDE_NO_NATIVE): on 64-bit Arm it
 //   would hand every intrinsic to the processor, and the twin would be the native set compiled
 //   a second time; so it runs SIMDe's portable lanes on every processor alike, 64-bit Arm
 //   included, where the native set runs beside it;
 // - vdivq_f32 and vdivq_f64, missing: the quotient of each lane, as C++ divides the lane type;
 // - vmulq_u32, which SIMDe forms as vmulq_s32 in signed lanes, where an overflow is undefined
-//   (the sanitizer stops on it where SIMDe multiplies lane by lane): the instruction wraps, and
-//   the inverses of the walk count on it. vsubq_u32 already works in unsigned lanes.
+//   (gcc's undefined-behaviour sanitizer stops at the first product of the walk that overflows):
+//   the instruction wraps, and the inverses of the walk count on it. vsubq_u32 already works in
+//   unsigned lanes.
 // The division is correctly rounded, but in the x87 unit of 32-bit x86, which carries float and
-// double at 64 significant bits: there the quotient is rounded to 64 bits, and then perhaps to the
-// lane type's own, which for float gives the correctly rounded quotient again and for double
-// moves it by under a unit in its last place. Neither matters to the argument beside kSingleExact
-// in kernels.h, nor to the limits of primes/walk.h: both hold for a quotient within half a unit
-// of any precision at least the lane type's, or within a whole one. The rest is SIMDe's own and
-// exact: vrndq is the C library's trunc, which no rounding mode moves; the conversions are the
-// compiler's, and exact for the whole numbers below 2^24 that the set converts. No lane is read in
-// a byte order of its own: SIMDe's loads, stores and reinterpretations copy bytes, so a lane keeps
-// its index on a big-endian processor too, and the maximum over the 32-bit halves of 64-bit masks
-// is nonzero exactly when a mask is, whichever half comes first.
+// double at 64 significant bits, the quotient is rounded to 64 bits and then perhaps to the lane
+// type's own. For float that gives the correctly rounded quotient again; for double it may miss
+// it by one unit in the last place, 2^-52 c / d at most, still below the 1 / d that the argument
+// beside kSingleExact in kernels.h allows for every 32-bit c. The rest is SIMDe's own and exact:
+// vrndq is the C library's trunc, which no rounding mode moves; the conversions are the
+// compiler's, and exact for the whole numbers below 2^24 that the set converts. No lane is read
+// in a byte order of its own: SIMDe's loads, stores and reinterpretations copy bytes, so a lane
+// keeps its index on a big-endian processor too, and the maximum over the 32-bit halves of
+// 64-bit masks is nonzero exactly when a mask is, whichever half comes first.
 #pragma once
 
 #define SIMDE_NO_NATIVE
