@@ -1,6 +1,6 @@
-// The range test of every kernel set this processor runs and of the emulated x86 builds,
-// and the vector and reciprocal pieces of the x86 sets (AVX, AVX2, AVX-512, native and emulated)
-// on their own within what each needs, against the remainder loop: whether
+// The range test of every kernel set this processor runs and of the emulated x86 and Advanced
+// SIMD builds, and the vector and reciprocal pieces of the x86 sets (AVX, AVX2, AVX-512, native
+// and emulated) on their own within what each needs, against the remainder loop: whether
 // some d with lo <= d <= hi divides c. A range holds at most 65,536 divisors, so that every
 // input is quick; the first byte says how the others make the case:
 // - bit 0: c is a multiple of a divisor within the range, plus -2 to 2, so that hits, and

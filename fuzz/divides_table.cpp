@@ -1,7 +1,7 @@
-// The cache search's walk of every kernel set this processor runs, and of the emulated x86
-// builds, against the remainder loop: a batch of up to kWalkBatch candidates, each with its own
-// count of entries, against a table of odd entries held in a block of exactly the largest
-// count, so that the address sanitizer sees any read past it. The first byte says how the
+// The cache search's walk of every kernel set this processor runs, and of the emulated x86 and
+// Advanced SIMD builds, against the remainder loop: a batch of up to kWalkBatch candidates, each
+// with its own count of entries, against a table of odd entries held in a block of exactly the
+// largest count, so that the address sanitizer sees any read past it. The first byte says how the
 // others make the case:
 // - bit 0: the entries are consecutive odd primes, as the cache search's table holds them;
 //   otherwise any rising odd entries from 3 to kWalkEntry;

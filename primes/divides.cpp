@@ -96,6 +96,7 @@ constexpr const DivideKernels* kTable[] = {
     &avx2_emulated::low::kAvx2Kernels,
     &avx2_emulated::high::kAvx2Kernels,
     &avx_emulated::kAvxKernels,
+    &neon_emulated::kNeonKernels,
 #endif
 #if SMALLTOOLS_X86
     &kAvx512Kernels,

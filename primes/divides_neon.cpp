@@ -2,14 +2,25 @@
 // by the argument beside kSingleExact in kernels.h, lane by lane. vdivq is IEEE's correctly
 // rounded division, and vrndq rounds toward zero, so a quotient equals its own truncation exactly
 // when it has no fraction. The cache walk is that of primes/walk.h, in four 32-bit lanes.
-#include <arm_neon.h>
-
 #include "primes/kernels.h"
+
+#ifdef SMALLTOOLS_SIMDE_NEON
+// The tests' second build of this file, against SIMDe, on any processor, in a namespace of its
+// own (kernels_emulated.h).
+#include "primes/kernels_emulated.h"
+#include "primes/simde_neon.h"
+#else
+#include <arm_neon.h>
+#endif
 
 // Advanced SIMD is part of the base instruction set of every 64-bit Arm build.
 #define PRIMES_LANES_TARGET
 #include "primes/lanes.h"
 #include "primes/walk.h"
+
+#ifdef SMALLTOOLS_SIMDE_NEON
+namespace neon_emulated {
+#endif
 
 namespace {
 
@@ -83,4 +94,10 @@ void WalkNeon(const int32_t* table, const int32_t* candidates, const int32_t* co
 
 }  // namespace
 
-const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon, false};
+#ifdef SMALLTOOLS_SIMDE_NEON
+const DivideKernels kNeonKernels = {"neon-emulated", AnyProcessor, RangeNeon, WalkNeon, false};
+
+}  // namespace neon_emulated
+#else
+const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon, true};
+#endif

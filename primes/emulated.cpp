@@ -9,6 +9,7 @@ std::vector<EmulatedTwin> EmulatedTwins() {
       {"avx2", &avx2_emulated::low::kAvx2Kernels},
       {"avx2", &avx2_emulated::high::kAvx2Kernels},
       {"avx", &avx_emulated::kAvxKernels},
+      {"neon", &neon_emulated::kNeonKernels},
   };
 }
 

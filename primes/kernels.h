@@ -4,7 +4,8 @@
 // for one processor family, and is one entry of the table in divides.cpp. A new set adds its
 // file, its constant below and its entry there, before the sets it beats: the programs take the
 // first usable entry, and the tests and the fuzz targets hold every usable one to the remainder
-// loops, and the x86 sets on any processor through their emulated twins (kernels_emulated.h).
+// loops, and the x86 and Advanced SIMD sets on any processor through their emulated twins
+// (kernels_emulated.h).
 // The tests fail for a set that runs neither natively nor through a twin, so a new set that
 // cannot run on every test machine comes with its twins: its file compiled again against SIMDe
 // (primes/CMakeLists.txt's add_twin), listed in emulated.cpp, and its entry marked twinned.

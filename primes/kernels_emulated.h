@@ -1,10 +1,12 @@
-// The x86 sets of divides_avx.cpp, divides_avx2.cpp and divides_avx512.cpp compiled against SIMDe,
-// which carries out their instructions lane by lane on any processor: for the tests and the fuzz
-// targets only, never in a program and never in the table the programs choose from. A set that
-// rests on a reciprocal instruction, whose result differs between processors within a documented
-// bound, has two builds: one whose reciprocals err low by all but a hair of that bound, one that
-// errs high, so that the exactness arguments are tried at their margin (simde_avx2.h and
-// simde_avx512.h say how). The AVX set divides, correctly rounded, and has one build.
+// The x86 sets of divides_avx.cpp, divides_avx2.cpp and divides_avx512.cpp and the Advanced SIMD
+// set of divides_neon.cpp compiled against SIMDe, which carries out their instructions lane by
+// lane on any processor: for the tests and the fuzz targets only, never in a program and never in
+// the table the programs choose from. A set that rests on a reciprocal instruction, whose result
+// differs between processors within a documented bound, has two builds: one whose reciprocals err
+// low by all but a hair of that bound, one that errs high, so that the exactness arguments are
+// tried at their margin (simde_avx2.h and simde_avx512.h say how). The AVX set and the Advanced
+// SIMD set divide, correctly rounded, and have one build each (simde_neon.h says how SIMDe
+// carries out the latter).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,10 @@ extern const DivideKernels kAvxKernels;
 bool DivideRangeSingle(int32_t c, int32_t lo, int32_t hi);  // c < kSingleExact
 bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi);
 }  // namespace avx_emulated
+
+namespace neon_emulated {
+extern const DivideKernels kNeonKernels;
+}  // namespace neon_emulated
 
 namespace avx2_emulated {
 
