@@ -12,6 +12,7 @@
 #include "bench/compare.h"
 #include "primes/findprime.h"
 #include "primes/kernels.h"
+#include "primes/sets.h"
 
 inline void SearchOn(benchmark::State& state, const DivideKernels* set, int32_t n) {
   std::vector<int32_t> table(static_cast<std::size_t>(n));

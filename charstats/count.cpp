@@ -51,8 +51,8 @@ int ReadAll(std::FILE* in, unsigned char* block, Step step) {
 }
 
 #if SMALLTOOLS_X86
-constexpr PairWays kAvx2Ways = {"avx2", [] { return HasAvx2() && HasPopcnt(); },
-                                DropHighBytesAvx2, TallyMarkedAvx2, true};
+constexpr PairWays kAvx2Ways = {"avx2", [] { return HasAvx2() && HasPopcnt(); }, DropHighBytesAvx2,
+                                TallyMarkedAvx2, true};
 #endif
 constexpr PairWays kPlainWays = {"plain", AnyProcessor, DropHighBytes, nullptr, false};
 

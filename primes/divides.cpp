@@ -3,9 +3,7 @@
 // once.
 #include "primes/kernels.h"
 
-#ifdef SMALLTOOLS_EMULATED_SETS
-#include "primes/kernels_emulated.h"
-#endif
+#include "primes/sets.h"
 
 bool RangePlain(int32_t c, int32_t lo, int32_t hi) {
   for (int32_t d = lo; d <= hi; ++d)
@@ -90,18 +88,13 @@ namespace {
 // reciprocals beat AVX's division, which beats the remainders.
 constexpr const DivideKernels* kTable[] = {
 #ifdef SMALLTOOLS_EMULATED_SETS
-    // Only in the variants of the prime programs that the tests run on the emulated twins.
-    &avx512_emulated::low::kAvx512Kernels,
-    &avx512_emulated::high::kAvx512Kernels,
-    &avx2_emulated::low::kAvx2Kernels,
-    &avx2_emulated::high::kAvx2Kernels,
-    &avx_emulated::kAvxKernels,
-    &neon_emulated::kNeonKernels,
+// Only in the variants of the prime programs that the tests run on the emulated twins.
+#define SMALLTOOLS_TWIN(of, entry) &entry,
+#include "primes/twins.inc"
+#undef SMALLTOOLS_TWIN
 #endif
 #if SMALLTOOLS_X86
-    &kAvx512Kernels,
-    &kAvx2Kernels,
-    &kAvxKernels,
+    &kAvx512Kernels, &kAvx2Kernels, &kAvxKernels,
 #endif
 #if SMALLTOOLS_AARCH64
     &kNeonKernels,

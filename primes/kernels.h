@@ -1,14 +1,13 @@
 // The divisibility tests at the heart of both prime searches, in sets of kernels, and the table
 // they are chosen from. The remainder loops (divides.cpp) are the reference that every set, the
-// plain one included, must equal answer for answer; each faster set lives in a file of its own,
-// for one processor family, and is one entry of the table in divides.cpp. A new set adds its
-// file, its constant below and its entry there, before the sets it beats: the programs take the
-// first usable entry, and the tests and the fuzz targets hold every usable one to the remainder
-// loops, and the x86 and Advanced SIMD sets on any processor through their emulated twins
-// (kernels_emulated.h).
-// The tests fail for a set that runs neither natively nor through a twin, so a new set that
-// cannot run on every test machine comes with its twins: its file compiled again against SIMDe
-// (primes/CMakeLists.txt's add_twin), listed in emulated.cpp, and its entry marked twinned.
+// plain one included, must equal answer for answer. Each faster set, for one processor family,
+// is a folder of primes/sets/ (primes/CMakeLists.txt says what it holds), with its header set.h,
+// and one entry of the table in divides.cpp, placed before the sets it beats: the programs take
+// the first usable entry, and the tests and the fuzz targets hold every usable one to the
+// remainder loops, and every set on any processor through its emulated twins
+// (kernels_emulated.h). The tests fail for a set that runs neither natively nor through a twin,
+// so a new set comes with its twins, declared in its set.cmake, and its entry marked twinned.
+// primes/sets.h, which the build writes, includes every set's header.
 #pragma once
 
 #include <cstdint>
@@ -70,42 +69,3 @@ bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, in
 // than 64 past it), is a whole number that single precision holds exactly. Lanes past the end of
 // a range are masked out.
 inline constexpr int32_t kSingleExact = (1 << 24) - 64;
-
-// The largest quotients c / d for which the trial tests of the AVX2 set and of the AVX-512 set
-// are exact with their 12-bit and 14-bit reciprocals, here for every family since the emulated
-// sets (kernels_emulated.h) are built everywhere.
-inline constexpr int32_t kReciprocalQuotient = 1024;
-inline constexpr int32_t kReciprocal14Quotient = 4096;
-
-#if SMALLTOOLS_X86
-// Vector division, and the walk in 128-bit integer lanes (divides_avx.cpp): processors with AVX.
-extern const DivideKernels kAvxKernels;
-bool DivideRangeSingle(int32_t c, int32_t lo, int32_t hi);  // c < kSingleExact
-bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi);
-
-// Reciprocals and vector division where reciprocals do not reach, and the walk in 256-bit
-// integer lanes (divides_avx2.cpp): processors with AVX2. The piece below is named so that the
-// tests can reach it at the edges of its argument.
-extern const DivideKernels kAvx2Kernels;
-
-// The range test by reciprocals. Needs 2 <= lo, hi < c < kSingleExact and
-// c <= kReciprocalQuotient * lo.
-bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi);
-
-// Sixteen lanes of division and reciprocals, and the walk in 512-bit integer lanes
-// (divides_avx512.cpp): processors for which HasAvx512() holds. Its pieces too are named for the
-// tests.
-extern const DivideKernels kAvx512Kernels;
-
-// The range test by sixteen lanes of division. Needs 2 <= lo and hi < c < kSingleExact.
-bool DivideRange512(int32_t c, int32_t lo, int32_t hi);
-
-// The range test by 14-bit reciprocals, and by division for half of the divisors. Needs
-// 2 <= lo, hi < c < kSingleExact and c <= kReciprocal14Quotient * lo.
-bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi);
-#endif
-
-#if SMALLTOOLS_AARCH64
-// Vector division, and the walk, with Advanced SIMD (divides_neon.cpp).
-extern const DivideKernels kNeonKernels;
-#endif

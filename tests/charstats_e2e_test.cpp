@@ -160,8 +160,9 @@ TEST_P(Pairfreq, WritesTheDistinctPairsAndALineForEach) {
        "ab\x80",
        "1\na\tb\t1\n"},
       {"high bytes keep the previous character", "\x7f\xff\x7f", "1\n\x7f\t\x7f\t1\n"},
-      {"the lowest high byte first", "\x80"
-                                     "ab",
+      {"the lowest high byte first",
+       "\x80"
+       "ab",
        "1\na\tb\t1\n"},
       {"across a line end", "a\nb", "2\n\tb\t1\na\t\t1\n"},
       {"carriage return, line feed", "x\r\ny", "3\n\ty\t1\n\t\t1\nx\t\t1\n"},

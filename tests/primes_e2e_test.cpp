@@ -253,10 +253,10 @@ TEST(PrimesPrograms, EverySetOfKernelsHasABuildOfEachProgram) {
     const std::vector<Build> builds = BuildsOf({program}, testing_support::Twins::kIncluded);
     for (const Set& set : sets) {
       const std::string file = program + "-" + set.kernels->name;
-      const auto build =
-          std::find_if(builds.begin(), builds.end(), [&](const Build& b) { return b.file == file; });
-      ASSERT_NE(build, builds.end()) << program << " has no build on the " << set.kernels->name
-                                     << " set";
+      const auto build = std::find_if(builds.begin(), builds.end(),
+                                      [&](const Build& b) { return b.file == file; });
+      ASSERT_NE(build, builds.end())
+          << program << " has no build on the " << set.kernels->name << " set";
       EXPECT_EQ(build->twin, set.twin) << file;
     }
   }

@@ -72,8 +72,9 @@ TEST(FirstUsable, TakesTheEntryThatTheBuildKeeps) {
 // of running the plain entry as if it were the one named.
 TEST(FirstUsableDeathTest, StopsABuildThatKeepsAnEntryItsTableLacks) {
   const Entry misspelt[] = {{"for", Yes}, {"plain", AnyProcessor}};
-  EXPECT_DEATH(FirstUsable(misspelt), "this build keeps the entry 'four', which a table of it "
-                                      "does not have");
+  EXPECT_DEATH(FirstUsable(misspelt),
+               "this build keeps the entry 'four', which a table of it "
+               "does not have");
   const Entry* const pointers[] = {&misspelt[0], &misspelt[1]};
   EXPECT_DEATH(FirstUsable(pointers), "'four'");
 }

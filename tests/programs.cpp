@@ -47,8 +47,8 @@ std::vector<Build> BuildsOf(const std::vector<std::string>& programs, Twins twin
                                      [&](const Listed& l) { return program == l.program; });
     if (listed == Listing().end()) Stop("'" + program + "' is no program of this build");
     for (const char* file : listed->builds) {
-      const bool twin = std::find(listed->twins.begin(), listed->twins.end(), file) !=
-                        listed->twins.end();
+      const bool twin =
+          std::find(listed->twins.begin(), listed->twins.end(), file) != listed->twins.end();
       if (!twin || twins == Twins::kIncluded) builds.push_back({program, file, twin});
     }
   }

@@ -17,11 +17,11 @@
 
 #include "primes/kernels.h"
 #include "primes/lanes_avx.h"
+#include "primes/sets/avx2/set.h"
 
 #ifdef SMALLTOOLS_SIMDE_AVX
 // The tests' second build of this file, against SIMDe, once with reciprocals that err low and
-// once high, each in a namespace of its own (kernels_emulated.h).
-#include "primes/kernels_emulated.h"
+// once high, each in a namespace of its own (set.h).
 #define TARGET_AVX2
 #else
 #define TARGET_AVX2 __attribute__((target("avx2")))
@@ -34,7 +34,7 @@
 #ifdef SMALLTOOLS_SIMDE_AVX
 namespace avx2_emulated::SMALLTOOLS_AVX2_EMULATED {
 
-// The pieces that kernels.h names for the native build, declared again in this build's
+// The pieces that set.h names for the native build, declared again in this build's
 // namespace, and the emulated AVX set's division, so that no call here reaches a native one.
 bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi);
 using avx_emulated::DivideRangeDouble;

@@ -19,14 +19,14 @@
 //
 // The cache walk is that of primes/walk.h, in sixteen 32-bit lanes.
 #include "primes/kernels.h"
+#include "primes/sets/avx512/set.h"
 
 #include <algorithm>
 
 #if defined(SMALLTOOLS_AVX512_EMULATED)
 // The tests' second build of this file, against SIMDe, in a namespace of its own
-// (kernels_emulated.h).
-#include "primes/kernels_emulated.h"
-#include "primes/simde_avx512.h"
+// (set.h).
+#include "primes/sets/avx512/simde_avx512.h"
 #define TARGET_AVX512
 #else
 // GCC 12 warns of uninitialised values (-Wuninitialized, -Wmaybe-uninitialized) inside its own
@@ -53,7 +53,7 @@
 #if defined(SMALLTOOLS_AVX512_EMULATED)
 namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED {
 
-// The pieces that kernels.h names for the native build, declared again in this build's
+// The pieces that set.h names for the native build, declared again in this build's
 // namespace, so that no call here reaches the native ones.
 bool DivideRange512(int32_t c, int32_t lo, int32_t hi);
 bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi);

@@ -3,11 +3,11 @@
 // primes/walk.h in four 32-bit lanes, whose multiplication AVX has only at 128 bits.
 #include "primes/kernels.h"
 #include "primes/lanes_avx.h"
+#include "primes/sets/avx/set.h"
 
 #ifdef SMALLTOOLS_SIMDE_AVX
 // The tests' second build of this file, against SIMDe, in a namespace of its own
-// (kernels_emulated.h).
-#include "primes/kernels_emulated.h"
+// (set.h).
 #define PRIMES_LANES_TARGET
 #else
 #define PRIMES_LANES_TARGET __attribute__((target("avx")))

@@ -3,12 +3,12 @@
 // rounded division, and vrndq rounds toward zero, so a quotient equals its own truncation exactly
 // when it has no fraction. The cache walk is that of primes/walk.h, in four 32-bit lanes.
 #include "primes/kernels.h"
+#include "primes/sets/neon/set.h"
 
 #ifdef SMALLTOOLS_SIMDE_NEON
 // The tests' second build of this file, against SIMDe, on any processor, in a namespace of its
-// own (kernels_emulated.h).
-#include "primes/kernels_emulated.h"
-#include "primes/simde_neon.h"
+// own (set.h).
+#include "primes/sets/neon/simde_neon.h"
 #else
 #include <arm_neon.h>
 #endif
