@@ -67,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                c, lo, hi);
     }
 #if SMALLTOOLS_X86
-  const auto has = [&sets](const DivideKernels& set) {
-    return std::find(sets.begin(), sets.end(), &set) != sets.end();
-  };
-  if (has(kAvxKernels)) {
+  if (kAvxKernels.usable()) {
     if (c < kSingleExact)
       Expect("DivideRangeSingle", DivideRangeSingle(c, lo, hi), plain, c, lo, hi);
     Expect("DivideRangeDouble", DivideRangeDouble(c, lo, hi), plain, c, lo, hi);
