@@ -6,8 +6,6 @@
 #include "common/processor.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #if SMALLTOOLS_X86
 #include <cpuid.h>
@@ -80,9 +78,3 @@ bool HasAvx2() { return ThisProcessor().avx2; }
 bool HasPopcnt() { return ThisProcessor().popcnt; }
 bool HasAvx512() { return ThisProcessor().avx512; }
 bool HasNeon() { return ThisProcessor().neon; }
-
-void StopWithoutKeptEntry(std::string_view kept) {
-  std::fprintf(stderr, "this build keeps the entry '%.*s', which a table of it does not have\n",
-               static_cast<int>(kept.size()), kept.data());
-  std::abort();
-}

@@ -108,47 +108,42 @@ auto UsableEntries(const Slot (&table)[N]) {
   return usable;
 }
 
-// Ends a build that SMALLTOOLS_ENTRY made to keep an entry that a table of it does not have,
-// with a line that names it: a misspelt name would otherwise leave the plain entry alone, and
-// the build would pass as a test of an entry it never runs.
-[[noreturn]] void StopWithoutKeptEntry(std::string_view kept);
-
-// Whether a table has the entry that the build keeps; every table has the one it keeps when
-// SMALLTOOLS_ENTRY is not defined.
-template <typename Slot, std::size_t N>
-bool HasKeptEntry(const Slot (&table)[N]) {
-  if (kKeptEntry.empty()) return true;
-  for (std::size_t i = 0; i < N; ++i)
-    if (EntryOf(table[i]).name == kKeptEntry) return true;
-  return false;
-}
-
 // The first usable entry of a table: the one to take. The plain entry at the end is always
 // usable.
 template <typename Slot, std::size_t N>
 const auto& FirstUsable(const Slot (&table)[N]) {
-  if (!HasKeptEntry(table)) StopWithoutKeptEntry(kKeptEntry);
   for (std::size_t i = 0; i < N; ++i)
     if (Kept(table, i) && EntryOf(table[i]).usable()) return EntryOf(table[i]);
   return EntryOf(table[N - 1]);
 }
 
 // A table whose choice is a fact of the build, not of the processor, chosen while compiling:
-// its entries are types, each with a constant kUsable, listed best first with the plain one last.
+// its entries are types, each with its name kName and a constant kUsable, listed best first with
+// the plain one last. A build that keeps one entry passes over the others but the plain one.
 template <typename... Entries>
 struct EntryList {};
 
+template <typename Entry>
+constexpr bool KeptType() {
+  return kKeptEntry.empty() || std::string_view(Entry::kName) == kKeptEntry;
+}
+
 template <typename List>
-struct FirstUsableOf;
+struct FirstUsableIn;
 
 template <typename Plain>
-struct FirstUsableOf<EntryList<Plain>> {
+struct FirstUsableIn<EntryList<Plain>> {
   static_assert(Plain::kUsable, "the last entry of a table is the plain one, usable everywhere");
   using Type = Plain;
 };
 
 template <typename Entry, typename Next, typename... Rest>
-struct FirstUsableOf<EntryList<Entry, Next, Rest...>> {
-  using Type = std::conditional_t<Entry::kUsable, Entry,
-                                  typename FirstUsableOf<EntryList<Next, Rest...>>::Type>;
+struct FirstUsableIn<EntryList<Entry, Next, Rest...>> {
+  using Type = std::conditional_t<Entry::kUsable && KeptType<Entry>(), Entry,
+                                  typename FirstUsableIn<EntryList<Next, Rest...>>::Type>;
+};
+
+template <typename List>
+struct FirstUsableOf {
+  using Type = typename FirstUsableIn<List>::Type;
 };

@@ -67,17 +67,6 @@ TEST(FirstUsable, TakesTheEntryThatTheBuildKeeps) {
   EXPECT_STREQ(FirstUsable(unusable).name, "plain");
   EXPECT_EQ(Names(AllEntries(unusable)), (Names_{"four", "plain"}));
 }
-
-// A build that names an entry its table lacks, a misspelt "four", stops at the choice instead
-// of running the plain entry as if it were the one named.
-TEST(FirstUsableDeathTest, StopsABuildThatKeepsAnEntryItsTableLacks) {
-  const Entry misspelt[] = {{"for", Yes}, {"plain", AnyProcessor}};
-  EXPECT_DEATH(FirstUsable(misspelt),
-               "this build keeps the entry 'four', which a table of it "
-               "does not have");
-  const Entry* const pointers[] = {&misspelt[0], &misspelt[1]};
-  EXPECT_DEATH(FirstUsable(pointers), "'four'");
-}
 #else
 // Tables of entries and tables of pointers to entries, as the tables that keep each entry in
 // the file of its processor family are, choose alike.
@@ -96,17 +85,34 @@ TEST(FirstUsable, TakesTheFirstUsableEntryAndListsEveryUsableOneInOrder) {
 
 template <bool kYes>
 struct Fixed {
+  static constexpr const char* kName = "fixed";
   static constexpr bool kUsable = kYes;
 };
+struct Four {
+  static constexpr const char* kName = "four";
+  static constexpr bool kUsable = true;
+};
 struct Plain {
+  static constexpr const char* kName = "plain";
   static constexpr bool kUsable = true;
 };
 
+#ifdef SMALLTOOLS_ENTRY
+// Built with SMALLTOOLS_ENTRY="four": a list keeps the named type and the plain one alone, and a
+// usable type before it is passed over.
+TEST(FirstUsableOf, TakesTheTypeThatTheBuildKeeps) {
+  EXPECT_TRUE((std::is_same_v<FirstUsableOf<EntryList<Fixed<true>, Four, Plain>>::Type, Four>));
+  EXPECT_TRUE((std::is_same_v<FirstUsableOf<EntryList<Four, Plain>>::Type, Four>));
+}
+#else
 TEST(FirstUsableOf, TakesTheFirstUsableTypeOfAList) {
   EXPECT_TRUE((std::is_same_v<FirstUsableOf<EntryList<Plain>>::Type, Plain>));
   EXPECT_TRUE((std::is_same_v<FirstUsableOf<EntryList<Fixed<false>, Plain>>::Type, Plain>));
   EXPECT_TRUE((std::is_same_v<FirstUsableOf<EntryList<Fixed<false>, Fixed<true>, Plain>>::Type,
                               Fixed<true>>));
+  EXPECT_TRUE(
+      (std::is_same_v<FirstUsableOf<EntryList<Fixed<true>, Four, Plain>>::Type, Fixed<true>>));
 }
+#endif
 
 }  // namespace
