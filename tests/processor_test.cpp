@@ -92,8 +92,7 @@ struct Four {
   static constexpr const char* kName = "four";
   static constexpr bool kUsable = true;
 };
-struct Plain {
-  static constexpr const char* kName = "plain";
+struct Plain {  // the last entry, which every build keeps, whatever its name
   static constexpr bool kUsable = true;
 };
 
