@@ -1,9 +1,9 @@
 // Sixteen lanes at a time, for processors with AVX-512 F, BW, DQ and VL: the same answers as the
 // remainder loops. Of the reciprocal instruction (vrcp14ps) only its documented bound is used:
-// r = (1 + e) / d with |e| < 2^-14. A rounding in the current mode
-// moves a result by less than 2^-23 relative, as in divides_avx2.cpp; the steps that need more
-// round to nearest by their own encoding (embedded rounding, whatever the mode), by at most
-// 2^-24. No floating-point step adds to a product, so nothing depends on fused multiply-add.
+// r = (1 + e) / d with |e| < 2^-14. A rounding in the current mode moves a result by less than
+// 2^-23 relative, as in divides_avx2.cpp; the steps that need more round to nearest by their own
+// encoding (embedded rounding, whatever the mode), by at most 2^-24. No floating-point step adds
+// to a product, so nothing depends on fused multiply-add.
 // The divider is slower than the multipliers, so a loop that can gives some vectors to each,
 // with a test that is exact for both.
 //
