@@ -19,15 +19,8 @@ extern const PairWays kAvx2Ways;
 
 }  // namespace pair_ways_emulated
 
-// An emulated build of an entry: its ways, and the name of the entry of the table it stands in
-// for.
-struct PairWaysTwin {
-  const char* of;
-  const PairWays* ways;
-};
-
 // Every emulated build, in the order of the table they stand in for (emulated.cpp).
-std::vector<PairWaysTwin> PairWaysTwins();
+std::vector<Twin<PairWays>> PairWaysTwins();
 
 // What the tests hold to the plain count: every entry of the table that this processor runs,
 // then every twin.

@@ -117,6 +117,23 @@ const auto& FirstUsable(const Slot (&table)[N]) {
   return EntryOf(table[N - 1]);
 }
 
+// An emulated twin of an entry: a build of the entry's own code that runs on every processor, for
+// the tests and the fuzz targets alone, and the name of the entry it stands in for.
+template <typename Entry>
+struct Twin {
+  const char* of;
+  const Entry* entry;
+};
+
+// What the tests and the fuzz targets hold to a table's plain entry: the entries of the table
+// that this processor runs, then every twin.
+template <typename Entry>
+std::vector<const Entry*> WithTwins(std::vector<const Entry*> usable,
+                                    const std::vector<Twin<Entry>>& twins) {
+  for (const Twin<Entry>& twin : twins) usable.push_back(twin.entry);
+  return usable;
+}
+
 // A table whose choice is a fact of the build, not of the processor, chosen while compiling:
 // its entries are types, each with its name kName and a constant kUsable, listed best first with
 // the plain one last. A build that keeps one entry passes over the others but the plain one.

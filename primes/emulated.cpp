@@ -2,7 +2,7 @@
 // for each emulated build: primes/twins.inc, which the build writes, names every one.
 #include "primes/kernels_emulated.h"
 
-std::vector<EmulatedTwin> EmulatedTwins() {
+std::vector<Twin<DivideKernels>> EmulatedTwins() {
   return {
 #define SMALLTOOLS_TWIN(of, entry) {of, &entry},
 #include "primes/twins.inc"
@@ -12,12 +12,10 @@ std::vector<EmulatedTwin> EmulatedTwins() {
 
 std::vector<const DivideKernels*> EmulatedKernels() {
   std::vector<const DivideKernels*> kernels;
-  for (const EmulatedTwin& twin : EmulatedTwins()) kernels.push_back(twin.kernels);
+  for (const Twin<DivideKernels>& twin : EmulatedTwins()) kernels.push_back(twin.entry);
   return kernels;
 }
 
 std::vector<const DivideKernels*> RunnableKernels() {
-  std::vector<const DivideKernels*> kernels = UsableKernels();
-  for (const DivideKernels* twin : EmulatedKernels()) kernels.push_back(twin);
-  return kernels;
+  return WithTwins(UsableKernels(), EmulatedTwins());
 }

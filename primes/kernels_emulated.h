@@ -15,15 +15,9 @@
 #include "primes/kernels.h"
 #include "primes/sets.h"
 
-// An emulated build of a set: its entry, and the name of the entry of the table it stands in for.
-struct EmulatedTwin {
-  const char* of;
-  const DivideKernels* kernels;
-};
-
 // Every emulated build, each usable on every processor, in the order of the folders of their
 // sets, the low one of a pair first.
-std::vector<EmulatedTwin> EmulatedTwins();
+std::vector<Twin<DivideKernels>> EmulatedTwins();
 
 // Their entries alone, in the same order.
 std::vector<const DivideKernels*> EmulatedKernels();

@@ -22,14 +22,8 @@ extern const RowFormatter kInt128Formatter;
 
 }  // namespace row_formatters_emulated
 
-// An emulated build of an entry: its formatter, and the name of the entry it stands in for.
-struct RowFormatterTwin {
-  const char* of;
-  const RowFormatter* formatter;
-};
-
 // Every emulated build (fixed6_twins.cpp).
-std::vector<RowFormatterTwin> RowFormatterTwins();
+std::vector<Twin<RowFormatter>> RowFormatterTwins();
 
 // What the tests and the fuzz targets hold to snprintf: every entry this build runs, then every
 // twin.

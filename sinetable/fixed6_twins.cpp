@@ -2,12 +2,10 @@
 // files, which are compiled once more for the emulated build.
 #include "sinetable/fixed6_emulated.h"
 
-std::vector<RowFormatterTwin> RowFormatterTwins() {
+std::vector<Twin<RowFormatter>> RowFormatterTwins() {
   return {{"int128", &row_formatters_emulated::kInt128Formatter}};
 }
 
 std::vector<const RowFormatter*> RunnableRowFormatters() {
-  std::vector<const RowFormatter*> formatters = UsableRowFormatters();
-  for (const RowFormatterTwin& twin : RowFormatterTwins()) formatters.push_back(twin.formatter);
-  return formatters;
+  return WithTwins(UsableRowFormatters(), RowFormatterTwins());
 }

@@ -563,8 +563,8 @@ TEST(PairWaysTable, HoldsTheContractOfATable) {
   table_contract::Table<PairWays> table = {.name = "pair ways",
                                            .all = AllPairWays(),
                                            .usable = UsablePairWays(),
-                                           .chosen = &ChosenPairWays()};
-  for (const PairWaysTwin& twin : PairWaysTwins()) table.twins.push_back({twin.of, twin.ways});
+                                           .chosen = &ChosenPairWays(),
+                                           .twins = PairWaysTwins()};
   table_contract::Check(table);
   EXPECT_STREQ(AllPairWays().back()->name, "plain");
 }

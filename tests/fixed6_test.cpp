@@ -51,9 +51,8 @@ table_contract::Table<RowFormatter> FormatterTable() {
                                                .all = AllRowFormatters(),
                                                .usable = UsableRowFormatters(),
                                                .chosen = &ChosenRowFormatter(),
+                                               .twins = RowFormatterTwins(),
                                                .chosen_while_compiling = true};
-  for (const RowFormatterTwin& twin : RowFormatterTwins())
-    table.twins.push_back({twin.of, twin.formatter});
   return table;
 }
 

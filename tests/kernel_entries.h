@@ -31,8 +31,8 @@ inline table_contract::Table<DivideKernels> KernelTable() {
   table_contract::Table<DivideKernels> table = {.name = "kernel sets",
                                                 .all = AllKernels(),
                                                 .usable = UsableKernels(),
-                                                .chosen = &ChosenKernels()};
-  for (const EmulatedTwin& twin : EmulatedTwins()) table.twins.push_back({twin.of, twin.kernels});
+                                                .chosen = &ChosenKernels(),
+                                                .twins = EmulatedTwins()};
   return table;
 }
 

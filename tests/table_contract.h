@@ -12,20 +12,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/processor.h"
 #include "tests/entries.h"
 
 namespace table_contract {
-
-// An emulated build of an entry, and the name of the entry it stands in for. It may stand in for
-// an entry that this build's table does not hold (an x86 set on an Arm build): it runs all the
-// same.
-template <typename Entry>
-struct Twin {
-  std::string of;
-  const Entry* entry;
-};
 
 // What a table shows the tests, from its own functions.
 template <typename Entry>
@@ -34,6 +27,8 @@ struct Table {
   std::vector<const Entry*> all;     // every entry the build holds, best first
   std::vector<const Entry*> usable;  // those the table says this processor runs
   const Entry* chosen = nullptr;     // the one the program takes
+  // Its twins (common/processor.h), which may stand in for entries that this build's table
+  // does not hold (an x86 set on an Arm build): they run all the same.
   std::vector<Twin<Entry>> twins = {};
   bool chosen_while_compiling = false;  // whether usable() is a fact of the build
 };
@@ -42,7 +37,9 @@ struct Table {
 template <typename Entry>
 std::string HowItRan(const Table<Entry>& table, const Entry& entry) {
   if (entry.usable()) return "native";
-  const auto stands_in = [&](const Twin<Entry>& twin) { return twin.of == entry.name; };
+  const auto stands_in = [&](const Twin<Entry>& twin) {
+    return std::string_view(twin.of) == entry.name;
+  };
   if (std::any_of(table.twins.begin(), table.twins.end(), stands_in)) return "emulated";
   return table.chosen_while_compiling ? "not in this build" : "untested";
 }
@@ -79,7 +76,9 @@ void Check(const Table<Entry>& table) {
   // A mark on the entry says it has a twin; the tests hold the mark to the twins there are.
   if constexpr (requires(const Entry& e) { e.twinned; }) {
     for (const Entry* entry : table.all) {
-      const auto stands_in = [&](const Twin<Entry>& twin) { return twin.of == entry->name; };
+      const auto stands_in = [&](const Twin<Entry>& twin) {
+        return std::string_view(twin.of) == entry->name;
+      };
       EXPECT_EQ(entry->twinned, std::any_of(table.twins.begin(), table.twins.end(), stands_in))
           << entry->name << " is marked " << (entry->twinned ? "" : "not ")
           << "twinned, against the twins there are";

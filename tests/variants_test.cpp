@@ -35,11 +35,11 @@ std::map<std::string, std::vector<std::string>> TableNames() {
   AddNames(kernels, EmulatedKernels());
   std::vector<std::string> pairs;
   AddNames(pairs, AllPairWays());
-  for (const PairWaysTwin& twin : PairWaysTwins()) pairs.emplace_back(twin.ways->name);
+  for (const Twin<PairWays>& twin : PairWaysTwins()) pairs.emplace_back(twin.entry->name);
   std::vector<std::string> sines;
   AddNames(sines, AllArithmetics());
   AddNames(sines, AllRowFormatters());
-  for (const RowFormatterTwin& twin : RowFormatterTwins()) sines.emplace_back(twin.formatter->name);
+  for (const Twin<RowFormatter>& twin : RowFormatterTwins()) sines.emplace_back(twin.entry->name);
   return {{"primes-cached", kernels},
           {"primes-trial", kernels},
           {"pairfreq", pairs},
