@@ -54,21 +54,35 @@ bool IsPrime2(const DivideKernels& kernels, int32_t candidate, const int32_t* ta
   return !TablePlain(candidate, table, 0, known, DivisorLimit(candidate));
 }
 
-// The survivors of a block of eight candidates, for each mask of them (bit i for candidate i):
-// their offsets in increasing order, and how many there are. The search writes all eight offsets
-// of a row and counts only the first count of them, so that filling a batch takes no branch on
-// which candidates survive. A constant of the program, computed while compiling, in its
-// read-only data: 256 rows of nine bytes.
+// Four of any eight consecutive candidates are even, so at most four of a block survive the
+// first eight primes: every mask of the residues modulo 210 marks four candidates or more.
+constexpr bool MarksFourOrMore(const std::array<uint8_t, 210>& masks) {
+  for (uint8_t mask : masks)
+    if (std::popcount(mask) < 4) return false;
+  return true;
+}
+static_assert(MarksFourOrMore(kMasks210));
+
+// The survivors of a block of eight candidates, for each mask of them (bit i for candidate i)
+// that the residues can leave, of four candidates or fewer: their offsets in increasing order,
+// and how many there are. The search writes all four offsets of a row and counts only the first
+// count of them, so that filling a batch takes no branch on which candidates survive; the
+// offsets are 32-bit, as the candidates they are added to, so that a row is added and compared
+// as one vector. A constant of the program, computed while compiling, in its read-only data: 256
+// rows of 20 bytes.
+constexpr int32_t kMostSurvivors = 4;
+
 struct BlockSurvivors {
-  uint8_t offsets[8];
-  uint8_t count;
+  int32_t offsets[kMostSurvivors];
+  int32_t count;
 };
 
 constexpr std::array<BlockSurvivors, 256> SurvivorRows() {
   std::array<BlockSurvivors, 256> rows{};
   for (uint32_t mask = 0; mask < 256; ++mask) {
+    if (std::popcount(mask) > kMostSurvivors) continue;  // never left by the residues
     BlockSurvivors& row = rows[mask];
-    for (uint8_t i = 0; i < 8; ++i)
+    for (int32_t i = 0; i < 8; ++i)
       if (mask & (1u << i)) row.offsets[row.count++] = i;
   }
   return rows;
@@ -119,7 +133,7 @@ FirstEightResidues StepEight(FirstEightResidues residues) {
 // known count is read.
 //
 // Which candidates survive and which pass cannot be foreseen, so neither the filling of a batch
-// nor the storing of its primes branches on them: a block writes all its eight places and the
+// nor the storing of its primes branches on them: a block writes all its four places and the
 // batch grows by its survivors, and every survivor is written at the next place of the batch's
 // primes, which moves on only past a prime. What the search holds besides the table is a batch's
 // arrays, on the stack, and the constant rows of survivors.
@@ -141,7 +155,7 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
     int32_t counts[kWalkBatch];
     int32_t m = 0;
     for (int32_t blocks = 0;
-         blocks < kBatchBlocks && m <= kWalkBatch - 8 && candidate <= INT32_MAX - 8;
+         blocks < kBatchBlocks && m <= kWalkBatch - kMostSurvivors && candidate <= INT32_MAX - 8;
          ++blocks, candidate += 8, residues = StepEight(residues)) {
       // The reach of the block's last candidate. The prime the stepping reads is known: the one
       // after the last that a batch needs is below twice that one, and so below the batch's
@@ -151,13 +165,16 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
         last_square = reach_square;
         reach_square = square_of(++reach);
       }
-      // A candidate of the block below the square of the last entry walked stops one entry
-      // short; the squares of the odd primes lie more than eight apart, so by no more than one.
+      // A candidate of the block below the square of the last entry walked, at an offset below
+      // short_below, stops one entry short; the squares of the odd primes lie more than eight
+      // apart, so by no more than one.
+      const auto short_below =
+          static_cast<int32_t>(std::clamp<int64_t>(last_square - candidate, 0, 8));
+      const int32_t count = reach - 8;
       const BlockSurvivors& row = kSurvivorRows[~DivisibleByFirstEight(residues) & 0xffu];
-      for (int32_t i = 0; i < 8; ++i) {
-        const int32_t c = candidate + row.offsets[i];
-        survivors[m + i] = c;
-        counts[m + i] = reach - 8 - (c < last_square);
+      for (int32_t i = 0; i < kMostSurvivors; ++i) {
+        survivors[m + i] = candidate + row.offsets[i];
+        counts[m + i] = count - (row.offsets[i] < short_below);
       }
       m += row.count;
     }
