@@ -94,10 +94,12 @@ PRIMES_LANES_TARGET inline typename L::Lanes LoadFirst(const int32_t* p, int32_t
 // round tries each with no test of whether it is still walking. The list lives on the stack,
 // one index a candidate of the batch, as the search's own arrays do.
 //
-// Whether a candidate is divisible is what cannot be foreseen, so no branch rests on it: each
-// candidate of a pass is written back at the end of the list, and the end moves past it only
-// when it walks on. The list keeps its order, and a candidate that leaves it has its answer
-// written as it leaves.
+// Whether a candidate is divisible is what cannot be foreseen, so no branch of the rounds rests
+// on it: each candidate of a round is written back at the end of the list, and the end moves
+// past it only when no group of the round divides it. The list keeps its order, and a candidate
+// that leaves it has its answer written as it leaves. The last groups, which most candidates
+// leave on their count alone, drop a candidate from the list as it leaves: written without the
+// branch, they ran no faster.
 template <typename L>
 PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* candidates,
                                         const int32_t* counts, int32_t m, bool* divisible) {
@@ -108,10 +110,9 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
   int32_t longest = 0;
   for (int32_t j = 0; j < m; ++j) {
     divisible[j] = false;
-    const bool walks = counts[j] > 0;
-    walking[n] = j;
-    n += walks;
-    shortest = std::min(shortest, walks ? counts[j] : INT32_MAX);
+    if (counts[j] <= 0) continue;
+    walking[n++] = j;
+    shortest = std::min(shortest, counts[j]);
     longest = std::max(longest, counts[j]);
   }
   int32_t i = 0;
@@ -133,28 +134,32 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
     }
     n = kept;
   }
+  // Drops walking[k] from the list, its place taken by the last.
+  const auto drop = [&walking, &n](int32_t k) { walking[k] = walking[--n]; };
   // The rest: each group as far as the longest count reaches, its other lanes holding its first
   // entry again; a candidate whose count ends before that takes a group of its own last entries.
-  // So no entry at or past a candidate's count is tried, nor any past the longest read. A
-  // candidate walks on past a group only when none of it divides and its count goes beyond it.
+  // So no entry at or past a candidate's count is tried, nor any past the longest read.
   for (; n != 0 && i < longest; i += kLanes) {
     const int32_t in_table = std::min(kLanes, longest - i);
     const InverseGroup<L> g =
         Inverses<L>(in_table == kLanes ? L::Load(table + i) : LoadFirst<L>(table + i, in_table));
-    int32_t kept = 0;
-    for (int32_t k = 0; k < n; ++k) {
+    for (int32_t k = 0; k < n;) {
       const int32_t j = walking[k];
       const int32_t own = counts[j] - i;
-      bool hit = false;
-      if (own > 0)
-        hit = own >= in_table
-                  ? L::Any(GroupDivides(g, candidates[j]))
-                  : L::Any(GroupDivides(Inverses<L>(LoadFirst<L>(table + i, own)), candidates[j]));
+      if (own <= 0) {
+        drop(k);
+        continue;
+      }
+      const bool hit =
+          own >= in_table
+              ? L::Any(GroupDivides(g, candidates[j]))
+              : L::Any(GroupDivides(Inverses<L>(LoadFirst<L>(table + i, own)), candidates[j]));
       divisible[j] = hit;
-      walking[kept] = j;
-      kept += !hit && own > kLanes;
+      if (hit || own <= kLanes)
+        drop(k);
+      else
+        ++k;
     }
-    n = kept;
   }
 }
 
