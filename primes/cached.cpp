@@ -1,5 +1,6 @@
 // The prime-cache search of primes-cached: a candidate is divided by the primes already found,
 // read where they stand in the prime table, up to its integer square root.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -53,6 +54,42 @@ bool IsPrime2(const DivideKernels& kernels, int32_t candidate, const int32_t* ta
   return !TablePlain(candidate, table, 0, known, DivisorLimit(candidate));
 }
 
+// Four of any eight consecutive candidates are even, so at most four of a block survive the
+// first eight primes: every mask of the residues modulo 210 marks four candidates or more.
+constexpr bool MarksFourOrMore(const std::array<uint8_t, 210>& masks) {
+  for (uint8_t mask : masks)
+    if (std::popcount(mask) < 4) return false;
+  return true;
+}
+static_assert(MarksFourOrMore(kMasks210));
+
+// The survivors of a block of eight candidates, for each mask of them (bit i for candidate i)
+// that the residues can leave, of four candidates or fewer: their offsets in increasing order,
+// and how many there are. The search writes all four offsets of a row and counts only the first
+// count of them, so that filling a batch takes no branch on which candidates survive; the
+// offsets are 32-bit, as the candidates they are added to, so that a row is added and compared
+// as one vector. A constant of the program, computed while compiling, in its read-only data: 256
+// rows of 20 bytes.
+constexpr int32_t kMostSurvivors = 4;
+
+struct BlockSurvivors {
+  int32_t offsets[kMostSurvivors];
+  int32_t count;
+};
+
+constexpr std::array<BlockSurvivors, 256> SurvivorRows() {
+  std::array<BlockSurvivors, 256> rows{};
+  for (uint32_t mask = 0; mask < 256; ++mask) {
+    if (std::popcount(mask) > kMostSurvivors) continue;  // never left by the residues
+    BlockSurvivors& row = rows[mask];
+    for (int32_t i = 0; i < 8; ++i)
+      if (mask & (1u << i)) row.offsets[row.count++] = i;
+  }
+  return rows;
+}
+
+constexpr std::array<BlockSurvivors, 256> kSurvivorRows = SurvivorRows();
+
 // From here on the first eight primes are known and within every candidate's limit, and every
 // candidate's walk goes on past them.
 constexpr int32_t kBatchFrom = 19 * 19;
@@ -94,6 +131,12 @@ FirstEightResidues StepEight(FirstEightResidues residues) {
 // primes that the search one candidate at a time would try, and the survivors that pass are stored
 // in increasing order, each at the next index, until the table holds n. No entry at or beyond the
 // known count is read.
+//
+// Which candidates survive and which pass cannot be foreseen, so neither the filling of a batch
+// nor the storing of its primes branches on them: a block writes all its four places and the
+// batch grows by its survivors, and every survivor is written at the next place of the batch's
+// primes, which moves on only past a prime. What the search holds besides the table is a batch's
+// arrays, on the stack, and the constant rows of survivors.
 void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t found, int32_t n,
                    int32_t* table) {
   for (; found < n && candidate < kBatchFrom; ++candidate)
@@ -104,30 +147,49 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
   };
   int32_t reach = 8;
   int64_t reach_square = square_of(reach);
+  // The square of the last entry walked, entry reach - 1.
+  int64_t last_square = square_of(reach - 1);
   FirstEightResidues residues = ResiduesOf(candidate);
   while (found < n && candidate <= INT32_MAX - 8) {
     int32_t survivors[kWalkBatch];
     int32_t counts[kWalkBatch];
     int32_t m = 0;
     for (int32_t blocks = 0;
-         blocks < kBatchBlocks && m <= kWalkBatch - 8 && candidate <= INT32_MAX - 8;
+         blocks < kBatchBlocks && m <= kWalkBatch - kMostSurvivors && candidate <= INT32_MAX - 8;
          ++blocks, candidate += 8, residues = StepEight(residues)) {
-      for (uint32_t left = ~DivisibleByFirstEight(residues) & 0xffu; left != 0; left &= left - 1) {
-        const int32_t c = candidate + std::countr_zero(left);
-        // The prime the stepping reads is known: the one after the last that a batch needs is
-        // below twice that one, and so below the batch's first candidate, or within the primes
-        // a search that starts far up is given (cached.h). The test of found keeps a table that
-        // holds fewer from being read past its known count.
-        while (c >= reach_square) reach_square = square_of(++reach);
-        survivors[m] = c;
-        counts[m] = reach - 8;
-        ++m;
+      // The reach of the block's last candidate. The prime the stepping reads is known: the one
+      // after the last that a batch needs is below twice that one, and so below the batch's
+      // first candidate, or within the primes a search that starts far up is given (cached.h).
+      // The test of found keeps a table that holds fewer from being read past its known count.
+      while (candidate + 7 >= reach_square) {
+        last_square = reach_square;
+        reach_square = square_of(++reach);
       }
+      // A candidate of the block below the square of the last entry walked, at an offset below
+      // short_below, stops one entry short; the squares of the odd primes lie more than eight
+      // apart, so by no more than one.
+      const auto short_below =
+          static_cast<int32_t>(std::clamp<int64_t>(last_square - candidate, 0, 8));
+      const int32_t count = reach - 8;
+      const BlockSurvivors& row = kSurvivorRows[~DivisibleByFirstEight(residues) & 0xffu];
+      for (int32_t i = 0; i < kMostSurvivors; ++i) {
+        survivors[m + i] = candidate + row.offsets[i];
+        counts[m + i] = count - (row.offsets[i] < short_below);
+      }
+      m += row.count;
     }
     bool divisible[kWalkBatch];
     kernels.walk(table + 8, survivors, counts, m, divisible);
-    for (int32_t j = 0; j < m && found < n; ++j)
-      if (!divisible[j]) table[found++] = survivors[j];
+    // The batch's primes, packed in order at the front of its survivors, then stored: as many
+    // as the table's n entries leave room for, each entry written once.
+    int32_t primes = 0;
+    for (int32_t j = 0; j < m; ++j) {
+      survivors[primes] = survivors[j];
+      primes += !divisible[j];
+    }
+    const int32_t stored = std::min(primes, n - found);
+    std::copy_n(survivors, stored, table + found);
+    found += stored;
   }
   for (; found < n; ++candidate) {
     if (IsPrime2(kernels, candidate, table, found)) table[found++] = candidate;

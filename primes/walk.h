@@ -91,7 +91,15 @@ PRIMES_LANES_TARGET inline typename L::Lanes LoadFirst(const int32_t* p, int32_t
 // Sets divisible[j] when one of table[0] to table[counts[j] - 1] divides candidates[j], and
 // clears it when none does, for j < m; DivideKernels::walk says what the arguments must be.
 // The candidates still walking are kept packed at the front of a list of their own, so that a
-// round tries each with no test of whether it is still walking.
+// round tries each with no test of whether it is still walking. The list lives on the stack,
+// one index a candidate of the batch, as the search's own arrays do.
+//
+// Whether a candidate is divisible is what cannot be foreseen, so no branch of the rounds rests
+// on it: each candidate of a round is written back at the end of the list, and the end moves
+// past it only when no group of the round divides it. The list keeps its order, and a candidate
+// that leaves it has its answer written as it leaves. The last groups, which most candidates
+// leave on their count alone, drop a candidate from the list as it leaves: written without the
+// branch, they ran no faster.
 template <typename L>
 PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* candidates,
                                         const int32_t* counts, int32_t m, bool* divisible) {
@@ -107,8 +115,6 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
     shortest = std::min(shortest, counts[j]);
     longest = std::max(longest, counts[j]);
   }
-  // Drops walking[k] from the list, its place taken by the last.
-  const auto drop = [&walking, &n](int32_t k) { walking[k] = walking[--n]; };
   int32_t i = 0;
   // Rounds of four groups that every walking candidate takes whole.
   for (; n != 0 && i + 4 * kLanes <= shortest; i += 4 * kLanes) {
@@ -116,17 +122,20 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
     const InverseGroup<L> g1 = Inverses<L>(L::Load(table + i + kLanes));
     const InverseGroup<L> g2 = Inverses<L>(L::Load(table + i + 2 * kLanes));
     const InverseGroup<L> g3 = Inverses<L>(L::Load(table + i + 3 * kLanes));
-    for (int32_t k = 0; k < n;) {
-      const int32_t c = candidates[walking[k]];
-      if (L::Any(L::Join(L::Join(GroupDivides(g0, c), GroupDivides(g1, c)),
-                         L::Join(GroupDivides(g2, c), GroupDivides(g3, c))))) {
-        divisible[walking[k]] = true;
-        drop(k);
-      } else {
-        ++k;
-      }
+    int32_t kept = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t j = walking[k];
+      const int32_t c = candidates[j];
+      const bool hit = L::Any(L::Join(L::Join(GroupDivides(g0, c), GroupDivides(g1, c)),
+                                      L::Join(GroupDivides(g2, c), GroupDivides(g3, c))));
+      divisible[j] = hit;
+      walking[kept] = j;
+      kept += !hit;
     }
+    n = kept;
   }
+  // Drops walking[k] from the list, its place taken by the last.
+  const auto drop = [&walking, &n](int32_t k) { walking[k] = walking[--n]; };
   // The rest: each group as far as the longest count reaches, its other lanes holding its first
   // entry again; a candidate whose count ends before that takes a group of its own last entries.
   // So no entry at or past a candidate's count is tried, nor any past the longest read.

@@ -145,6 +145,21 @@ TEST_P(CachedFindPrimeOn, AgreesWithASieveAcross2To24) {
   EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
 }
 
+// Every count of primes from 0 to 600, on every kernel set: the search ends at every place of
+// its first batches, each of which holds more primes than the table has room left for, and
+// writes none past the table's end.
+TEST_P(CachedFindPrimeOn, StopsAtEveryCountWithinABatch) {
+  const std::vector<int32_t> expected = PrimesBelow(5000);
+  const DivideKernels* set = &Set();
+  for (int32_t n = 0; n <= 600; ++n) {
+    int32_t intact = 0;
+    const std::vector<int32_t> table = FindInGuardedTable(
+        [set](int32_t count, int32_t* primes) { FindPrimeWith(*set, count, primes); }, n, &intact);
+    ASSERT_EQ(intact, 1) << n;
+    ASSERT_TRUE(std::equal(table.begin(), table.end(), expected.begin())) << n;
+  }
+}
+
 // Windows of candidates spread up to 2^31 - 1, each searched on every kernel set as the search
 // from 2 reaches it: with the primes up to 46,340 (and one more) known, which are all that any
 // walk below 2^31 reads, and the window's primes stored after them as they are found. The

@@ -175,7 +175,7 @@ TEST_P(KernelSet, WalkAgreesWithTheRemainderLoopUpToTheLargestInteger) {
              std::vector<int32_t>(candidates.size(), static_cast<int32_t>(count)));
 }
 
-// Batches of every size up to 40, and around 64 and 128 up to kWalkBatch, with counts of every
+// Batches of every size up to kWalkBatch, with counts of every
 // kind in one batch: none, below zero, ending in every lane of a group, and far apart; the
 // candidates from 0 and 1 on, random ones and products of two primes, whose walks end true only
 // if they reach the smaller.
@@ -185,10 +185,7 @@ TEST_P(KernelSet, WalksBatchesOfEverySizeAndCountAsTheRemainderLoopDoes) {
   const auto pick = [&rng](int32_t lo, int32_t hi) {
     return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
   };
-  std::vector<int32_t> sizes;
-  for (int32_t m = 0; m <= 40; ++m) sizes.push_back(m);
-  for (int32_t m : {63, 64, 65, 127, 128, 129, kWalkBatch - 1, kWalkBatch}) sizes.push_back(m);
-  for (int32_t m : sizes) {
+  for (int32_t m = 0; m <= kWalkBatch; ++m) {
     for (int trial = 0; trial < 6; ++trial) {
       std::vector<int32_t> candidates;
       std::vector<int32_t> counts;
@@ -204,6 +201,35 @@ TEST_P(KernelSet, WalksBatchesOfEverySizeAndCountAsTheRemainderLoopDoes) {
         counts.push_back(trial == 0 ? base + j : trial == 1 ? base : pick(-3, 420));
       }
       ExpectWalk(Set(), primes, candidates, counts);
+    }
+  }
+}
+
+// A hit at every lane of the first three rounds of four groups, of sixteen lanes or fewer: the
+// candidates are the squares of the entries, whose one divisor in the table is their root, and
+// they walk in one batch with primes above the table, which walk to the end. Each candidate must
+// leave the walk at its hit and keep its answer over the rounds after it, and each that walks
+// on must be tried against every entry; the batches hold them in rising, falling and shuffled
+// order, so that the ones that walk on are packed anew from every place in the list.
+TEST_P(KernelSet, WalkEndsEachCandidateAtItsHitInEveryLaneOfTheRounds) {
+  const std::vector<int32_t> primes = OddPrimes();
+  constexpr int32_t kEntries = 200;
+  std::vector<int32_t> squares;
+  for (int32_t e = 0; e < kEntries; ++e)
+    squares.push_back(primes[static_cast<std::size_t>(e)] * primes[static_cast<std::size_t>(e)]);
+  std::vector<int32_t> shuffled = squares;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  std::vector<int32_t> falling(squares.rbegin(), squares.rend());
+  std::size_t above = primes.size() - 1;
+  for (const std::vector<int32_t>* order : {&squares, &falling, &shuffled}) {
+    for (std::size_t from = 0; from < order->size(); from += kWalkBatch / 2) {
+      std::vector<int32_t> candidates;
+      for (std::size_t j = from; j < std::min(order->size(), from + kWalkBatch / 2); ++j) {
+        candidates.push_back((*order)[j]);
+        candidates.push_back(primes[above--]);
+      }
+      ExpectWalk(Set(), primes, candidates,
+                 std::vector<int32_t>(candidates.size(), static_cast<int32_t>(kEntries)));
     }
   }
 }
