@@ -34,18 +34,8 @@ constexpr double kTinyLimit = 0x1p-11;
 constexpr double kWideLimit = 0x1p33;
 constexpr double kPlainLimit = 0x1p64;
 
-enum class How { kNative, kEmulated, kUntested };
+using Entry = table_contract::Tested<RowFormatter>;
 
-struct Entry {
-  const RowFormatter* formatter;
-  How how;
-};
-
-void PrintTo(const Entry& entry, std::ostream* os) { *os << entry.formatter->name; }
-
-// Every entry of the table natively where this build runs it, and the emulated twin, which
-// stands in for the int128 entry where the build has no 128-bit integers; an entry that is
-// neither is untested.
 table_contract::Table<RowFormatter> FormatterTable() {
   table_contract::Table<RowFormatter> table = {.name = "row formatters",
                                                .all = AllRowFormatters(),
@@ -56,33 +46,19 @@ table_contract::Table<RowFormatter> FormatterTable() {
   return table;
 }
 
-std::vector<Entry> Entries() {
-  const table_contract::Table<RowFormatter> table = FormatterTable();
-  std::vector<Entry> entries;
-  for (const RowFormatter* formatter : table.all) {
-    const std::string how = table_contract::HowItRan(table, *formatter);
-    if (how == "native")
-      entries.push_back({formatter, How::kNative});
-    else if (how == "untested")
-      entries.push_back({formatter, How::kUntested});
-  }
-  for (const auto& twin : table.twins) entries.push_back({twin.entry, How::kEmulated});
-  return entries;
-}
+// Every entry of the table natively where this build runs it, and the emulated twin, which
+// stands in for the int128 entry where the build has no 128-bit integers; an entry that is
+// neither is untested.
+std::vector<Entry> Entries() { return table_contract::TestedEntries(FormatterTable()); }
 
 std::string EntryName(const testing::TestParamInfo<Entry>& info) {
-  return testing_support::TestName(info.param.formatter->name);
+  return table_contract::TestedName(info);
 }
 
 // The fixture of the tests per entry: each fails at once on an entry that does not run here.
-class PerEntry : public testing::TestWithParam<Entry> {
+class PerEntry : public table_contract::PerEntry<RowFormatter> {
  protected:
-  void SetUp() override {
-    ASSERT_NE(GetParam().how, How::kUntested)
-        << GetParam().formatter->name
-        << " is in the table but neither runs in this build nor has an emulated twin";
-  }
-  const RowFormatter& Formatter() const { return *GetParam().formatter; }
+  const RowFormatter& Formatter() const { return TestedEntry(); }
 };
 
 class Fixed6 : public PerEntry {

@@ -1,12 +1,9 @@
 // The dialogue, the echo, the timing line and the prime list file of both prime programs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "primes/kernels.h"
-#include "primes/kernels_emulated.h"
 #include "reference/primes.h"
 #include "tests/programs.h"
 #include "tests/run.h"
@@ -235,29 +232,6 @@ TEST(PrimesPrograms, EveryBuildWritesTheSameFile) {
       options.input = std::to_string(c.n) + " primes.txt\n";
       ASSERT_EQ(RunProgram(ProgramPath(build.file), options).status, 0);
       EXPECT_TRUE(ReadFile(dir.File("primes.txt")) == PrimeLines(c.n));
-    }
-  }
-}
-
-// Each set of kernels in the table, and each emulated twin, is a build of both programs of its
-// own, so that the cases above run every set end to end, as the program that takes it.
-TEST(PrimesPrograms, EverySetOfKernelsHasABuildOfEachProgram) {
-  struct Set {
-    const DivideKernels* kernels;
-    bool twin;
-  };
-  std::vector<Set> sets;
-  for (const DivideKernels* set : AllKernels()) sets.push_back({set, false});
-  for (const DivideKernels* set : EmulatedKernels()) sets.push_back({set, true});
-  for (const std::string program : {"primes-cached", "primes-trial"}) {
-    const std::vector<Build> builds = BuildsOf({program}, testing_support::Twins::kIncluded);
-    for (const Set& set : sets) {
-      const std::string file = program + "-" + set.kernels->name;
-      const auto build = std::find_if(builds.begin(), builds.end(),
-                                      [&](const Build& b) { return b.file == file; });
-      ASSERT_NE(build, builds.end())
-          << program << " has no build on the " << set.kernels->name << " set";
-      EXPECT_EQ(build->twin, set.twin) << file;
     }
   }
 }

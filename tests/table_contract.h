@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/processor.h"
@@ -52,6 +54,49 @@ std::vector<testing_support::EntryRun> Runs(const Table<Entry>& table) {
   for (const Twin<Entry>& twin : table.twins) runs.emplace_back(twin.entry->name, "emulated");
   return runs;
 }
+
+// One case of the tests per entry: an entry of the table, or a twin, and how it runs here.
+template <typename Entry>
+struct Tested {
+  const Entry* entry;
+  std::string how;
+};
+
+// The cases of the tests per entry: every entry of the table that runs natively, every twin,
+// and every entry that runs neither way, whose tests then fail (PerEntry); an entry that a twin
+// stands in for, or that is no part of this build, has no case of its own.
+template <typename Entry>
+std::vector<Tested<Entry>> TestedEntries(const Table<Entry>& table) {
+  std::vector<Tested<Entry>> tested;
+  for (const Entry* entry : table.all) {
+    std::string how = HowItRan(table, *entry);
+    if (how == "native" || how == "untested") tested.push_back({entry, std::move(how)});
+  }
+  for (const Twin<Entry>& twin : table.twins) tested.push_back({twin.entry, "emulated"});
+  return tested;
+}
+
+// GoogleTest shows a case by its entry's name, and names its test so.
+template <typename Entry>
+void PrintTo(const Tested<Entry>& tested, std::ostream* out) {
+  *out << tested.entry->name;
+}
+template <typename Entry>
+std::string TestedName(const testing::TestParamInfo<Tested<Entry>>& info) {
+  return testing_support::TestName(info.param.entry->name);
+}
+
+// The fixture of the tests per entry: each fails at once on an entry that does not run here.
+template <typename Entry>
+class PerEntry : public testing::TestWithParam<Tested<Entry>> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(this->GetParam().how, "untested")
+        << this->GetParam().entry->name
+        << " is in the table but neither runs here nor has an emulated twin";
+  }
+  const Entry& TestedEntry() const { return *this->GetParam().entry; }
+};
 
 template <typename Entry>
 void Check(const Table<Entry>& table) {
