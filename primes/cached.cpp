@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "primes/cached.h"
 #include "primes/findprime.h"
@@ -90,13 +91,18 @@ constexpr std::array<BlockSurvivors, 256> SurvivorRows() {
 
 constexpr std::array<BlockSurvivors, 256> kSurvivorRows = SurvivorRows();
 
+// A row's four places, in a vector register where the build has one, in four registers where
+// it has not.
+using FourLanes = int32_t __attribute__((vector_size(16)));
+using FourUnsigned = uint32_t __attribute__((vector_size(16)));
+
 // From here on the first eight primes are known and within every candidate's limit, and every
 // candidate's walk goes on past them.
 constexpr int32_t kBatchFrom = 19 * 19;
 
 // A batch is at most this many blocks of eight candidates, and ends before its survivors could
 // pass kWalkBatch.
-constexpr int32_t kBatchBlocks = 128;
+constexpr int32_t kBatchBlocks = 512;
 
 }  // namespace
 
@@ -127,7 +133,7 @@ FirstEightResidues StepEight(FirstEightResidues residues) {
 // once, by residues, and the survivors of a batch of such blocks walk on from entry 8 together
 // (DivideKernels::walk), each as far as the entries up to its limit. Every prime that any of
 // them needs is known before the batch begins: the batch's first candidate, at least 361, is
-// more than the square root of its last, at most 1023 further on. So each walk tries exactly the
+// more than the square root of its last, at most 4095 further on. So each walk tries exactly the
 // primes that the search one candidate at a time would try, and the survivors that pass are stored
 // in increasing order, each at the next index, until the table holds n. No entry at or beyond the
 // known count is read.
@@ -147,35 +153,41 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
   };
   int32_t reach = 8;
   int64_t reach_square = square_of(reach);
-  // The square of the last entry walked, entry reach - 1.
-  int64_t last_square = square_of(reach - 1);
+  // The square of the last entry walked, entry reach - 1, as a 32-bit unsigned number, which
+  // the candidates are compared with: a candidate is below 2^31, and a square beyond 2^32 - 1,
+  // or not yet known, is above every candidate as 2^32 - 1 is.
+  const auto compared = [](int64_t square) {
+    return static_cast<uint32_t>(std::min<int64_t>(square, UINT32_MAX));
+  };
+  uint32_t last_square = compared(square_of(reach - 1));
   FirstEightResidues residues = ResiduesOf(candidate);
   while (found < n && candidate <= INT32_MAX - 8) {
     int32_t survivors[kWalkBatch];
     int32_t counts[kWalkBatch];
     int32_t m = 0;
-    for (int32_t blocks = 0;
-         blocks < kBatchBlocks && m <= kWalkBatch - kMostSurvivors && candidate <= INT32_MAX - 8;
-         ++blocks, candidate += 8, residues = StepEight(residues)) {
+    const auto last_block = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{candidate} + 8 * (kBatchBlocks - 1), INT32_MAX - 8));
+    for (; candidate <= last_block && m <= kWalkBatch - kMostSurvivors;
+         candidate += 8, residues = StepEight(residues)) {
       // The reach of the block's last candidate. The prime the stepping reads is known: the one
       // after the last that a batch needs is below twice that one, and so below the batch's
       // first candidate, or within the primes a search that starts far up is given (cached.h).
       // The test of found keeps a table that holds fewer from being read past its known count.
       while (candidate + 7 >= reach_square) {
-        last_square = reach_square;
+        last_square = compared(reach_square);
         reach_square = square_of(++reach);
       }
-      // A candidate of the block below the square of the last entry walked, at an offset below
-      // short_below, stops one entry short; the squares of the odd primes lie more than eight
-      // apart, so by no more than one.
-      const auto short_below =
-          static_cast<int32_t>(std::clamp<int64_t>(last_square - candidate, 0, 8));
-      const int32_t count = reach - 8;
+      // The four places of the block, added and compared as one vector. A candidate below the
+      // square of the last entry walked stops one entry short (its lane of the comparison is -1);
+      // the squares of the odd primes lie more than eight apart, so by no more than one.
       const BlockSurvivors& row = kSurvivorRows[~DivisibleByFirstEight(residues) & 0xffu];
-      for (int32_t i = 0; i < kMostSurvivors; ++i) {
-        survivors[m + i] = candidate + row.offsets[i];
-        counts[m + i] = count - (row.offsets[i] < short_below);
-      }
+      FourLanes offsets;
+      std::memcpy(&offsets, row.offsets, sizeof offsets);
+      const FourLanes places = candidate + offsets;
+      const FourLanes walked =
+          (reach - 8) + (__builtin_convertvector(places, FourUnsigned) < last_square);
+      std::memcpy(survivors + m, &places, sizeof places);
+      std::memcpy(counts + m, &walked, sizeof walked);
       m += row.count;
     }
     bool divisible[kWalkBatch];

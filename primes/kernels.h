@@ -38,7 +38,7 @@ struct DivideKernels {
 
 // The largest batch of a walk, and the largest entry it takes: the argument of primes/walk.h
 // needs entries that single precision holds exactly.
-inline constexpr int32_t kWalkBatch = 256;
+inline constexpr int32_t kWalkBatch = 512;
 inline constexpr int32_t kWalkEntry = (1 << 24) - 1;
 
 // The set the programs use: the first usable entry of the table, chosen on the first call.
