@@ -1,0 +1,56 @@
+// The walk's test in 128-bit registers, four lanes, as the AVX set forms it: vpmulld, and
+// AtMost as vpminud then vpcmpeqd (a <= b exactly when min(a, b) == a), its hits a vector.
+#include "bench/walk_bound.h"
+
+#if SMALLTOOLS_X86
+
+#include <immintrin.h>
+
+#define BOUND_TARGET __attribute__((target("avx")))
+#include "bench/walk_bound_loops.h"
+
+namespace {
+
+struct XmmLanes {
+  using Lanes = __m128i;
+  using Hits = __m128i;
+  static constexpr int32_t kLanes = 4;
+
+  BOUND_TARGET static Lanes Broadcast(uint32_t x) {
+    return _mm_set1_epi32(static_cast<int32_t>(x));
+  }
+  BOUND_TARGET static Lanes Load(const int32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  BOUND_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm_mullo_epi32(a, b); }
+  BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) {
+    return _mm_cmpeq_epi32(_mm_min_epu32(a, b), a);
+  }
+  BOUND_TARGET static Hits Join(Hits a, Hits b) { return _mm_or_si128(a, b); }
+  BOUND_TARGET static bool Any(Hits h) { return !_mm_testz_si128(h, h); }
+  BOUND_TARGET static void Keep(Lanes& v) { __asm__ volatile("" : "+x"(v)); }
+  BOUND_TARGET static void KeepHits(Hits h) { __asm__ volatile("" : : "x"(h)); }
+};
+
+BOUND_TARGET uint64_t XmmMultiply(uint64_t rounds) { return MultiplyAlone<XmmLanes>(rounds); }
+BOUND_TARGET uint64_t XmmCompare(uint64_t rounds) { return CompareAlone<XmmLanes>(rounds); }
+BOUND_TARGET uint64_t XmmPair(uint64_t rounds) { return Pair<XmmLanes>(rounds); }
+BOUND_TARGET uint64_t XmmMix(uint64_t rounds, const uint32_t* inverses, const uint32_t* limits,
+                             const int32_t* candidates, int32_t m, uint64_t* hits) {
+  return WalkMix<XmmLanes>(rounds, inverses, limits, candidates, m, hits);
+}
+
+}  // namespace
+
+const BoundWidth kXmmBound = {"xmm, 128 bits (AVX)",
+                              "avx",
+                              "vpmulld",
+                              "vpminud + vpcmpeqd",
+                              4,
+                              HasAvx,
+                              XmmMultiply,
+                              XmmCompare,
+                              XmmPair,
+                              XmmMix};
+
+#endif

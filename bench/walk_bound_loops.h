@@ -1,0 +1,113 @@
+// The loops of a BoundWidth (walk_bound.h), written once over the lanes of a width. A file that
+// includes this header defines BOUND_TARGET as the target attribute its lanes need, and gives a
+// type L with:
+//   L::Lanes, L::Hits, L::kLanes   as in primes/walk.h
+//   Broadcast, Load, Mul, AtMost, Join, Any   as in primes/walk.h
+//   Keep(v), KeepHits(h)           an empty asm that the compiler must take to read v (or h)
+//                                  and, for Keep, to change it: no instruction, but no value can
+//                                  be computed once for every round, nor left uncomputed
+#pragma once
+
+#include <cstdint>
+
+#ifndef BOUND_TARGET
+#error "define BOUND_TARGET before including bench/walk_bound_loops.h"
+#endif
+
+namespace {
+
+// Independent chains a round: a multiplication has a latency of a few cycles and the processor
+// may start two a cycle, so each loop keeps twelve in flight, more than it can overlap.
+constexpr int kChains = 12;
+
+// Twelve vectors of distinct odd lanes.
+template <typename L>
+BOUND_TARGET inline void Fill(typename L::Lanes (&v)[kChains]) {
+#pragma GCC unroll 12
+  for (int i = 0; i < kChains; ++i)
+    v[i] = L::Broadcast(2654435761u + 2u * static_cast<uint32_t>(i));
+}
+
+// Each chain multiplied by the same factor every round: a chain of dependent multiplications
+// each, which the compiler cannot fold into fewer, since Keep makes every product an unknown.
+template <typename L>
+BOUND_TARGET uint64_t MultiplyAlone(uint64_t rounds) {
+  typename L::Lanes acc[kChains];
+  Fill<L>(acc);
+  typename L::Lanes factor = L::Broadcast(0x9e3779b1u);
+  L::Keep(factor);
+  for (uint64_t r = 0; r < rounds; ++r) {
+#pragma GCC unroll 12
+    for (int i = 0; i < kChains; ++i) {
+      acc[i] = L::Mul(acc[i], factor);
+      L::Keep(acc[i]);
+    }
+  }
+  return rounds * kChains;
+}
+
+// A comparison of each vector with the limit every round; Keep makes each vector new to the
+// compiler, so the comparisons stay in the loop, and KeepHits makes each used.
+template <typename L>
+BOUND_TARGET uint64_t CompareAlone(uint64_t rounds) {
+  typename L::Lanes x[kChains];
+  Fill<L>(x);
+  typename L::Lanes limit = L::Broadcast(0x40000000u);
+  L::Keep(limit);
+  for (uint64_t r = 0; r < rounds; ++r) {
+#pragma GCC unroll 12
+    for (int i = 0; i < kChains; ++i) {
+      L::Keep(x[i]);
+      L::KeepHits(L::AtMost(x[i], limit));
+    }
+  }
+  return rounds * kChains;
+}
+
+// The test of a candidate against a group: the product, then its comparison with the limit.
+template <typename L>
+BOUND_TARGET uint64_t Pair(uint64_t rounds) {
+  typename L::Lanes x[kChains];
+  Fill<L>(x);
+  typename L::Lanes inverse = L::Broadcast(0xaaaaaaabu);  // the inverse of 3
+  typename L::Lanes limit = L::Broadcast(0x55555555u);
+  L::Keep(inverse);
+  L::Keep(limit);
+  for (uint64_t r = 0; r < rounds; ++r) {
+#pragma GCC unroll 12
+    for (int i = 0; i < kChains; ++i) {
+      L::Keep(x[i]);
+      L::KeepHits(L::AtMost(L::Mul(x[i], inverse), limit));
+    }
+  }
+  return rounds * kChains;
+}
+
+// The inner loop of a round of the walk, without the list of the candidates still walking: each
+// candidate broadcast, its four pairs, their hits joined and tested, the answer counted without a
+// branch, as the walk writes it.
+template <typename L>
+BOUND_TARGET uint64_t WalkMix(uint64_t rounds, const uint32_t* inverses, const uint32_t* limits,
+                              const int32_t* candidates, int32_t m, uint64_t* hits) {
+  constexpr int32_t k = L::kLanes;
+  const auto* inv = reinterpret_cast<const int32_t*>(inverses);
+  const auto* lim = reinterpret_cast<const int32_t*>(limits);
+  const typename L::Lanes i0 = L::Load(inv), i1 = L::Load(inv + k), i2 = L::Load(inv + 2 * k),
+                          i3 = L::Load(inv + 3 * k);
+  const typename L::Lanes l0 = L::Load(lim), l1 = L::Load(lim + k), l2 = L::Load(lim + 2 * k),
+                          l3 = L::Load(lim + 3 * k);
+  uint64_t count = 0;
+  for (uint64_t r = 0; r < rounds; ++r) {
+    // The candidates are read again every round, so no round's sum can be taken for the next.
+    __asm__ volatile("" ::: "memory");
+    for (int32_t j = 0; j < m; ++j) {
+      const typename L::Lanes c = L::Broadcast(static_cast<uint32_t>(candidates[j]));
+      count += L::Any(L::Join(L::Join(L::AtMost(L::Mul(c, i0), l0), L::AtMost(L::Mul(c, i1), l1)),
+                              L::Join(L::AtMost(L::Mul(c, i2), l2), L::AtMost(L::Mul(c, i3), l3))));
+    }
+  }
+  *hits = rounds == 0 ? 0 : count / rounds;
+  return rounds * static_cast<uint64_t>(m) * 4;
+}
+
+}  // namespace
