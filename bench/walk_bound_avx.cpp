@@ -1,5 +1,5 @@
 // The walk's test in 128-bit registers, four lanes, as the AVX set forms it: vpmulld, and
-// AtMost as vpminud then vpcmpeqd (a <= b exactly when min(a, b) == a), its hits a vector.
+// AtMost as vpcmpgtd on a candidate and limits biased by 2^31 (primes/walk.h), its hits a vector.
 #include "bench/walk_bound.h"
 
 #if SMALLTOOLS_X86
@@ -23,9 +23,13 @@ struct XmmLanes {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
   BOUND_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm_mullo_epi32(a, b); }
-  BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) {
-    return _mm_cmpeq_epi32(_mm_min_epu32(a, b), a);
+  BOUND_TARGET static Lanes Candidate(int32_t c) {
+    return _mm_xor_si128(_mm_set1_epi32(c), _mm_set1_epi32(INT32_MIN));
   }
+  BOUND_TARGET static Lanes InForm(Lanes t) {
+    return _mm_add_epi32(t, _mm_set1_epi32(INT32_MIN + 1));
+  }
+  BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) { return _mm_cmpgt_epi32(b, a); }
   BOUND_TARGET static Hits Join(Hits a, Hits b) { return _mm_or_si128(a, b); }
   BOUND_TARGET static bool Any(Hits h) { return !_mm_testz_si128(h, h); }
   BOUND_TARGET static void Keep(Lanes& v) { __asm__ volatile("" : "+x"(v)); }
@@ -42,15 +46,7 @@ BOUND_TARGET uint64_t XmmMix(uint64_t rounds, const uint32_t* inverses, const ui
 
 }  // namespace
 
-const BoundWidth kXmmBound = {"xmm, 128 bits (AVX)",
-                              "avx",
-                              "vpmulld",
-                              "vpminud + vpcmpeqd",
-                              4,
-                              HasAvx,
-                              XmmMultiply,
-                              XmmCompare,
-                              XmmPair,
-                              XmmMix};
+const BoundWidth kXmmBound = {"xmm, 128 bits (AVX)", "avx",      "vpmulld", "vpcmpgtd", 4, HasAvx,
+                              XmmMultiply,           XmmCompare, XmmPair,   XmmMix};
 
 #endif

@@ -1,5 +1,5 @@
 // The walk's test in 256-bit registers, eight lanes, as the AVX2 set forms it: vpmulld, and
-// AtMost as vpminud then vpcmpeqd (a <= b exactly when min(a, b) == a), its hits a vector.
+// AtMost as vpcmpgtd on a candidate and limits biased by 2^31 (primes/walk.h), its hits a vector.
 #include "bench/walk_bound.h"
 
 #if SMALLTOOLS_X86
@@ -23,9 +23,13 @@ struct YmmLanes {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
   BOUND_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm256_mullo_epi32(a, b); }
-  BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) {
-    return _mm256_cmpeq_epi32(_mm256_min_epu32(a, b), a);
+  BOUND_TARGET static Lanes Candidate(int32_t c) {
+    return _mm256_xor_si256(_mm256_set1_epi32(c), _mm256_set1_epi32(INT32_MIN));
   }
+  BOUND_TARGET static Lanes InForm(Lanes t) {
+    return _mm256_add_epi32(t, _mm256_set1_epi32(INT32_MIN + 1));
+  }
+  BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) { return _mm256_cmpgt_epi32(b, a); }
   BOUND_TARGET static Hits Join(Hits a, Hits b) { return _mm256_or_si256(a, b); }
   BOUND_TARGET static bool Any(Hits h) { return !_mm256_testz_si256(h, h); }
   BOUND_TARGET static void Keep(Lanes& v) { __asm__ volatile("" : "+x"(v)); }
@@ -45,7 +49,7 @@ BOUND_TARGET uint64_t YmmMix(uint64_t rounds, const uint32_t* inverses, const ui
 const BoundWidth kYmmBound = {"ymm, 256 bits (AVX2)",
                               "avx2",
                               "vpmulld",
-                              "vpminud + vpcmpeqd",
+                              "vpcmpgtd",
                               8,
                               HasAvx2,
                               YmmMultiply,

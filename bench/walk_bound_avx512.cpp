@@ -31,6 +31,8 @@ struct ZmmLanes {
   }
   BOUND_TARGET static Lanes Load(const int32_t* p) { return _mm512_loadu_si512(p); }
   BOUND_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm512_mullo_epi32(a, b); }
+  BOUND_TARGET static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
+  BOUND_TARGET static Lanes InForm(Lanes t) { return t; }
   BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) { return _mm512_cmple_epu32_mask(a, b); }
   static Hits Join(Hits a, Hits b) { return a | b; }
   static bool Any(Hits h) { return h != 0; }

@@ -87,6 +87,7 @@ struct CountingLanes {
   static Lanes Xor(Lanes a, Lanes b) {
     return Each([&](int32_t i) { return a.v[i] ^ b.v[i]; });
   }
+  static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
   static Lanes Limit(Lanes d) {
     return Each([&](int32_t i) { return LimitOf(d.v[i]); });
   }

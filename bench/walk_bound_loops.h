@@ -2,7 +2,8 @@
 // includes this header defines BOUND_TARGET as the target attribute its lanes need, and gives a
 // type L with:
 //   L::Lanes, L::Hits, L::kLanes   as in primes/walk.h
-//   Broadcast, Load, Mul, AtMost, Join, Any   as in primes/walk.h
+//   Broadcast, Candidate, Load, Mul, AtMost, Join, Any   as in primes/walk.h
+//   InForm(t)                      limits t in the form that AtMost compares with
 //   Keep(v), KeepHits(h)           an empty asm that the compiler must take to read v (or h)
 //                                  and, for Keep, to change it: no instruction, but no value can
 //                                  be computed once for every round, nor left uncomputed
@@ -94,14 +95,15 @@ BOUND_TARGET uint64_t WalkMix(uint64_t rounds, const uint32_t* inverses, const u
   const auto* lim = reinterpret_cast<const int32_t*>(limits);
   const typename L::Lanes i0 = L::Load(inv), i1 = L::Load(inv + k), i2 = L::Load(inv + 2 * k),
                           i3 = L::Load(inv + 3 * k);
-  const typename L::Lanes l0 = L::Load(lim), l1 = L::Load(lim + k), l2 = L::Load(lim + 2 * k),
-                          l3 = L::Load(lim + 3 * k);
+  const typename L::Lanes l0 = L::InForm(L::Load(lim)), l1 = L::InForm(L::Load(lim + k)),
+                          l2 = L::InForm(L::Load(lim + 2 * k)),
+                          l3 = L::InForm(L::Load(lim + 3 * k));
   uint64_t count = 0;
   for (uint64_t r = 0; r < rounds; ++r) {
     // The candidates are read again every round, so no round's sum can be taken for the next.
     __asm__ volatile("" ::: "memory");
     for (int32_t j = 0; j < m; ++j) {
-      const typename L::Lanes c = L::Broadcast(static_cast<uint32_t>(candidates[j]));
+      const typename L::Lanes c = L::Candidate(candidates[j]);
       count += L::Any(L::Join(L::Join(L::AtMost(L::Mul(c, i0), l0), L::AtMost(L::Mul(c, i1), l1)),
                               L::Join(L::AtMost(L::Mul(c, i2), l2), L::AtMost(L::Mul(c, i3), l3))));
     }

@@ -51,6 +51,7 @@ struct PlainLanes {
   static Lanes Xor(Lanes a, Lanes b) {
     return Each([&](int i) { return a.v[i] ^ b.v[i]; });
   }
+  static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
   static Lanes Limit(Lanes d) {
     return Each([&](int i) { return UINT32_MAX / d.v[i]; });
   }

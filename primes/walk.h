@@ -15,6 +15,11 @@
 // inverse modulo 2^j into one modulo 2^2j (if d x = 1 + m 2^j, then d x (2 - d x) =
 // 1 - m^2 2^2j), so three steps give one modulo 2^40, and so modulo 2^32.
 //
+// Where a type of lanes compares only signed numbers in one instruction (AVX and AVX2), the
+// candidate's top bit is flipped before the multiplication (L::Candidate): c + 2^31 times the
+// odd d' is k + 2^31 modulo 2^32, so the product's top bit is flipped too, and k <= T exactly
+// when k + 2^31, read as a signed number, is below T + 1 - 2^31, the limit in that form.
+//
 // The limit T of each lane type (L::Limit) lies within that window. The vector ones are
 // 3 * 2^30 (kLimitDividend) divided by d in single precision, exact operands for d below 2^24,
 // and rounded toward zero: the quotient lies within a relative 2^-23 of its exact value in any
@@ -35,10 +40,14 @@
 //                   lanes elsewhere (AVX, AVX2, Advanced SIMD), a mask register (AVX-512), or,
 //                   for the plain set, how many lanes it holds in
 //   Broadcast(x)    every lane x
+//   Candidate(c)    the lanes that the inverses multiply for candidate c: c in every lane, or c
+//                   with its top bit flipped where AtMost compares signed
 //   Load(p)         the entries p[0] to p[kLanes - 1]
 //   Mul(a, b), Sub(a, b), Xor(a, b): lane by lane, modulo 2^32
-//   Limit(d)        a T as above, lane by lane, for odd d from 3 to 2^24 - 1
-//   AtMost(a, b)    the hits where a <= b
+//   Limit(d)        a T as above, lane by lane, for odd d from 3 to 2^24 - 1, in the form that
+//                   AtMost compares with
+//   AtMost(k, t)    the hits where the product k is at most the limit T, both as the lanes form
+//                   them (Candidate and Limit)
 //   Join(a, b)      the hits of both: the lanes of either, or, for the plain set, the sum
 //   Any(h)          whether h holds a hit
 #pragma once
@@ -76,7 +85,7 @@ PRIMES_LANES_TARGET inline InverseGroup<L> Inverses(typename L::Lanes d) {
 // The hits of the group's lanes whose entry divides c.
 template <typename L>
 PRIMES_LANES_TARGET inline typename L::Hits GroupDivides(const InverseGroup<L>& g, int32_t c) {
-  return L::AtMost(L::Mul(L::Broadcast(static_cast<uint32_t>(c)), g.inverse), g.limit);
+  return L::AtMost(L::Mul(L::Candidate(c), g.inverse), g.limit);
 }
 
 // The entries p[0] to p[n - 1], for 1 <= n < kLanes, and p[0] again in the other lanes, which

@@ -69,13 +69,19 @@ struct Avx2InverseLanes {
   PRIMES_LANES_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm256_mullo_epi32(a, b); }
   PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm256_sub_epi32(a, b); }
   PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm256_xor_si256(a, b); }
+  // The lanes compare signed: a candidate's top bit is flipped, and so its products'
+  // (primes/walk.h). The flip is made in the lanes, after the candidate is read into all of them at
+  // once: made before, in a general register, it cost a move into the vector unit, and the walk ran
+  // slower.
+  PRIMES_LANES_TARGET static Lanes Candidate(int32_t c) {
+    return _mm256_xor_si256(_mm256_set1_epi32(c), _mm256_set1_epi32(INT32_MIN));
+  }
   PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
-    return _mm256_cvttps_epi32(
-        _mm256_div_ps(_mm256_set1_ps(kLimitDividend), _mm256_cvtepi32_ps(d)));
+    const Lanes limit =
+        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(kLimitDividend), _mm256_cvtepi32_ps(d)));
+    return _mm256_add_epi32(limit, _mm256_set1_epi32(INT32_MIN + 1));
   }
-  PRIMES_LANES_TARGET static Hits AtMost(Lanes a, Lanes b) {
-    return _mm256_cmpeq_epi32(_mm256_min_epu32(a, b), a);
-  }
+  PRIMES_LANES_TARGET static Hits AtMost(Lanes a, Lanes b) { return _mm256_cmpgt_epi32(b, a); }
   PRIMES_LANES_TARGET static Hits Join(Hits a, Hits b) { return _mm256_or_si256(a, b); }
   PRIMES_LANES_TARGET static bool Any(Hits h) { return !_mm256_testz_si256(h, h); }
 };

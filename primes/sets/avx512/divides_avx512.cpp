@@ -122,6 +122,7 @@ struct Avx512InverseLanes {
   TARGET_AVX512 static Lanes Mul(Lanes a, Lanes b) { return _mm512_mullo_epi32(a, b); }
   TARGET_AVX512 static Lanes Sub(Lanes a, Lanes b) { return _mm512_sub_epi32(a, b); }
   TARGET_AVX512 static Lanes Xor(Lanes a, Lanes b) { return _mm512_xor_si512(a, b); }
+  TARGET_AVX512 static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
   TARGET_AVX512 static Lanes Limit(Lanes d) {
     return _mm512_cvttps_epi32(
         _mm512_div_ps(_mm512_set1_ps(kLimitDividend), _mm512_cvtepi32_ps(d)));

@@ -75,6 +75,7 @@ struct NeonInverseLanes {
   static Lanes Sub(Lanes a, Lanes b) { return vsubq_u32(a, b); }
   static Lanes Xor(Lanes a, Lanes b) { return veorq_u32(a, b); }
   // vcvtq_u32_f32 rounds toward zero.
+  static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
   static Lanes Limit(Lanes d) {
     return vcvtq_u32_f32(vdivq_f32(vdupq_n_f32(kLimitDividend), vcvtq_f32_u32(d)));
   }
