@@ -1,12 +1,12 @@
 // How near the cache search's walk comes to what the machine allows. First, in every vector
 // width that this processor has, the throughput of the walk's test: the 32-bit multiplication
-// alone, the comparison alone, the pair, and the pair in the walk's mix (four pairs a candidate,
-// their hits joined and tested), in operations per nanosecond and per cycle of a clock estimated
-// from a chain of dependent adds. Then, for each count of primes, the search is run once with a
-// walk that records every batch and forwards it, and the batches are replayed through the walk
-// of every set this processor runs, timed alone, beside the pairs that walk makes on them: the
-// walk's pairs per nanosecond against the bounds of its width, and the walk's share of the
-// search.
+// alone, the comparison alone, the pair, and the pair in the walk's mix (the pairs of a round a
+// candidate, as many as the set's walk takes, their hits joined and tested), in operations per
+// nanosecond and per cycle of a clock estimated from a chain of dependent adds. Then, for each
+// count of primes, the search is run once with a walk that records every batch and forwards it, and
+// the batches are replayed through the walk of every set this processor runs, timed alone, beside
+// the pairs that walk makes on them: the walk's pairs per nanosecond against the bounds of its
+// width, and the walk's share of the search.
 //
 // walk_bound [COUNT...]: the counts of primes, 10000000 and 50000000 unless given. Pin it to one
 // core (taskset -c N): the figures of a core that another program shares mean nothing.
@@ -110,7 +110,7 @@ std::vector<int32_t> OddPrimesFrom23(int32_t count) {
 }
 
 Bound MeasureBound(const BoundWidth& w, double ghz) {
-  const int32_t group = 4 * w.lanes;
+  const int32_t group = w.groups * w.lanes;
   const std::vector<int32_t> entries = OddPrimesFrom23(group);
   std::vector<uint32_t> inverses, limits;
   for (int32_t d : entries) {
@@ -141,7 +141,9 @@ Bound MeasureBound(const BoundWidth& w, double ghz) {
   row(multiply.c_str(), b.multiply);
   row(compare.c_str(), b.compare);
   row("(c) pair: multiply, then compare the product", b.pair);
-  row("(d) pairs in the walk's mix (four joined and tested)", b.mix);
+  const std::string mix =
+      "(d) pairs in the walk's mix (" + std::to_string(w.groups) + " joined and tested)";
+  row(mix.c_str(), b.mix);
   std::printf(
       "   (%d independent chains in (a) to (c); in (d) %d candidates of which %llu have a "
       "divisor among %d entries, %s)\n",
@@ -155,6 +157,7 @@ struct SetReplay {
   const DivideKernels* set;
   const Bound* bound;  // of its width, where one was measured
   int32_t lanes;
+  int32_t groups;
   double replayed = 0;  // seconds of its walk on the batches, timed alone
   double in_place = 0;  // seconds of its walk within the search
   int64_t pairs = 0;    // by the model, in its lanes
@@ -213,14 +216,16 @@ void ReplayChunk(Recording& r) {
                           : counts[k];
   const bool check = r.chunks < kCheckedChunks || r.chunks % kCheckEvery == 0;
   for (const Recording::Batch& b : r.chunk) {
-    for (SetReplay& s : r.sets) s.pairs += ModelPairs(s.lanes, counts + b.at, first + b.at, b.m);
+    for (SetReplay& s : r.sets)
+      s.pairs += ModelPairs(s.lanes, s.groups, counts + b.at, first + b.at, b.m);
     if (!check) continue;
     ++r.checked_batches;
-    for (int32_t lanes : {4, 8, 16}) {
+    for (const auto& [lanes, groups] : {std::pair{4, 4}, {4, 8}, {8, 8}, {16, 4}}) {
       const int64_t counted =
-          CountedPairs(lanes, r.table, candidates + b.at, counts + b.at, b.m, out + b.at);
+          CountedPairs(lanes, groups, r.table, candidates + b.at, counts + b.at, b.m, out + b.at);
       const bool same = std::equal(out + b.at, out + b.at + b.m, answers + b.at);
-      r.model_misses += !same || counted != ModelPairs(lanes, counts + b.at, first + b.at, b.m);
+      r.model_misses +=
+          !same || counted != ModelPairs(lanes, groups, counts + b.at, first + b.at, b.m);
     }
   }
   for (SetReplay& s : r.sets) {
@@ -280,9 +285,10 @@ void MeasureWalk(int32_t n, const std::vector<Bound>& bounds) {
   r.forward = &ChosenKernels();
   for (const DivideKernels* set : UsableKernels()) {
     if (set == &kPlainKernels) continue;
-    SetReplay s{set, nullptr, 4};
+    SetReplay s{set, nullptr, 4, 4};
     for (const Bound& b : bounds)
-      if (std::string(b.width->set) == set->name) s.bound = &b, s.lanes = b.width->lanes;
+      if (std::string(b.width->set) == set->name)
+        s.bound = &b, s.lanes = b.width->lanes, s.groups = b.width->groups;
     r.sets.push_back(s);
   }
   DivideKernels recorder = *r.forward;
@@ -293,10 +299,11 @@ void MeasureWalk(int32_t n, const std::vector<Bound>& bounds) {
   recording = nullptr;
   std::printf("== the walk at n = %d: %lld batches of %lld candidates, recorded on the %s set\n", n,
               static_cast<long long>(r.batches), static_cast<long long>(r.walked), r.forward->name);
-  std::printf("   pairs counted directly on %lld batches in 4, 8 and 16 lanes: %s\n",
-              static_cast<long long>(r.checked_batches),
-              r.model_misses == 0 ? "the model's count and answers, every one"
-                                  : "the MODEL DIFFERS from the count");
+  std::printf(
+      "   pairs counted directly on %lld batches in the lanes and rounds of every set: %s\n",
+      static_cast<long long>(r.checked_batches),
+      r.model_misses == 0 ? "the model's count and answers, every one"
+                          : "the MODEL DIFFERS from the count");
   for (SetReplay& s : r.sets) {
     const double search = SearchSeconds(*s.set, n, table.data());
     DivideKernels timed = *s.set;

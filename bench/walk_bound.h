@@ -17,12 +17,14 @@ struct BoundWidth {
   const char* multiply;  // the instruction of the multiplication
   const char* compare;   // and of the comparison AtMost, as the set forms it
   int32_t lanes;
+  int32_t groups;  // the groups of a round of the set's walk, as its lanes take them
   bool (*usable)();
   uint64_t (*multiply_alone)(uint64_t rounds);
   uint64_t (*compare_alone)(uint64_t rounds);
   uint64_t (*pair)(uint64_t rounds);
-  // A round of the walk: each of candidates[0] to candidates[m - 1] against four groups of lanes
-  // entries, inverses[] and limits[] (4 * lanes each), its four pairs' hits joined and tested.
+  // A round of the walk: each of candidates[0] to candidates[m - 1] against `groups` groups of
+  // lanes entries, inverses[] and limits[] (groups * lanes each), its pairs' hits joined and
+  // tested.
   // hits counts the candidates with a hit in a pass over them, the answer of the test.
   uint64_t (*walk_mix)(uint64_t rounds, const uint32_t* inverses, const uint32_t* limits,
                        const int32_t* candidates, int32_t m, uint64_t* hits);
@@ -54,12 +56,14 @@ inline uint32_t LimitOf(uint32_t d) { return UINT32_MAX / d; }
 int32_t FirstDivisor(const uint32_t* inverse, const uint32_t* limit, int32_t c, int32_t count);
 
 // The pairs (one multiplication and one comparison of a group of lanes entries) that the walk of
-// primes/walk.h in that many lanes makes on a batch, from its counts and, for each candidate, the
-// index of its first dividing entry (count when none divides it): the model of
-// walk_bound_count.cpp.
-int64_t ModelPairs(int32_t lanes, const int32_t* counts, const int32_t* first, int32_t m);
+// primes/walk.h in that many lanes, with rounds of that many groups, makes on a batch, from its
+// counts and, for each candidate, the index of its first dividing entry (count when none divides
+// it): the model of walk_bound_count.cpp.
+int64_t ModelPairs(int32_t lanes, int32_t groups, const int32_t* counts, const int32_t* first,
+                   int32_t m);
 
 // The same count taken directly: the walk of primes/walk.h itself, on lanes of plain integers
-// that count their comparisons. It also gives the walk's answers. lanes is 4, 8 or 16.
-int64_t CountedPairs(int32_t lanes, const int32_t* table, const int32_t* candidates,
+// that count their comparisons. It also gives the walk's answers. The lanes and groups are those
+// of a set: 4 and 4 (plain, Advanced SIMD), 4 and 8 (AVX), 8 and 8 (AVX2), or 16 and 4 (AVX-512).
+int64_t CountedPairs(int32_t lanes, int32_t groups, const int32_t* table, const int32_t* candidates,
                      const int32_t* counts, int32_t m, bool* divisible);

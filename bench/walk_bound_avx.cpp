@@ -15,6 +15,7 @@ struct XmmLanes {
   using Lanes = __m128i;
   using Hits = __m128i;
   static constexpr int32_t kLanes = 4;
+  static constexpr int32_t kRoundGroups = 8;  // as the set's walk takes them
 
   BOUND_TARGET static Lanes Broadcast(uint32_t x) {
     return _mm_set1_epi32(static_cast<int32_t>(x));
@@ -46,7 +47,8 @@ BOUND_TARGET uint64_t XmmMix(uint64_t rounds, const uint32_t* inverses, const ui
 
 }  // namespace
 
-const BoundWidth kXmmBound = {"xmm, 128 bits (AVX)", "avx",      "vpmulld", "vpcmpgtd", 4, HasAvx,
-                              XmmMultiply,           XmmCompare, XmmPair,   XmmMix};
+const BoundWidth kXmmBound = {
+    "xmm, 128 bits (AVX)", "avx",      "vpmulld", "vpcmpgtd", 4, XmmLanes::kRoundGroups, HasAvx,
+    XmmMultiply,           XmmCompare, XmmPair,   XmmMix};
 
 #endif

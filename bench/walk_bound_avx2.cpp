@@ -15,6 +15,7 @@ struct YmmLanes {
   using Lanes = __m256i;
   using Hits = __m256i;
   static constexpr int32_t kLanes = 8;
+  static constexpr int32_t kRoundGroups = 8;  // as the set's walk takes them
 
   BOUND_TARGET static Lanes Broadcast(uint32_t x) {
     return _mm256_set1_epi32(static_cast<int32_t>(x));
@@ -51,6 +52,7 @@ const BoundWidth kYmmBound = {"ymm, 256 bits (AVX2)",
                               "vpmulld",
                               "vpcmpgtd",
                               8,
+                              YmmLanes::kRoundGroups,
                               HasAvx2,
                               YmmMultiply,
                               YmmCompare,

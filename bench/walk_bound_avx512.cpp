@@ -25,6 +25,7 @@ struct ZmmLanes {
   using Lanes = __m512i;
   using Hits = __mmask16;
   static constexpr int32_t kLanes = 16;
+  static constexpr int32_t kRoundGroups = 4;  // as the set's walk takes them
 
   BOUND_TARGET static Lanes Broadcast(uint32_t x) {
     return _mm512_set1_epi32(static_cast<int32_t>(x));
@@ -55,6 +56,7 @@ const BoundWidth kZmmBound = {"zmm, 512 bits (AVX-512F)",
                               "vpmulld",
                               "vpcmpud into a mask",
                               16,
+                              ZmmLanes::kRoundGroups,
                               HasAvx512,
                               ZmmMultiply,
                               ZmmCompare,

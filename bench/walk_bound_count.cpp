@@ -3,10 +3,10 @@
 // to.
 //
 // The model. The walk in K lanes takes the candidates of the batch whose count is above 0. While
-// i + 4K is at most the shortest of their counts, it runs rounds of four groups of K entries, and
-// every candidate still walking takes the round whole: four pairs. A candidate leaves after the
-// round that holds its first dividing entry f. So with R = shortest / 4K rounds and i0 = 4K R, a
-// candidate with f < i0 takes 4 (f / 4K + 1) pairs. Any other takes the 4R pairs of the rounds,
+// i + GK is at most the shortest of their counts, it runs rounds of G groups of K entries, and
+// every candidate still walking takes the round whole: G pairs. A candidate leaves after the
+// round that holds its first dividing entry f. So with R = shortest / GK rounds and i0 = GK R, a
+// candidate with f < i0 takes G (f / GK + 1) pairs. Any other takes the GR pairs of the rounds,
 // then one pair a group of K entries from i0 on, up to the group that holds f, where it leaves,
 // or, dividing by none of its entries, up to the group that holds its last entry, count - 1: a
 // group that ends past its count costs it one pair still, against a group of its own entries
@@ -30,8 +30,9 @@ int32_t FirstDivisor(const uint32_t* inverse, const uint32_t* limit, int32_t c, 
   return count;
 }
 
-int64_t ModelPairs(int32_t lanes, const int32_t* counts, const int32_t* first, int32_t m) {
-  const int32_t round = 4 * lanes;
+int64_t ModelPairs(int32_t lanes, int32_t groups, const int32_t* counts, const int32_t* first,
+                   int32_t m) {
+  const int32_t round = groups * lanes;
   int32_t shortest = INT32_MAX;
   for (int32_t j = 0; j < m; ++j)
     if (counts[j] > 0) shortest = counts[j] < shortest ? counts[j] : shortest;
@@ -42,10 +43,10 @@ int64_t ModelPairs(int32_t lanes, const int32_t* counts, const int32_t* first, i
   for (int32_t j = 0; j < m; ++j) {
     if (counts[j] <= 0) continue;
     if (first[j] < i0) {
-      pairs += 4 * (first[j] / round + 1);
+      pairs += groups * (first[j] / round + 1);
       continue;
     }
-    pairs += 4 * rounds;
+    pairs += groups * rounds;
     const int32_t last = first[j] < counts[j] ? first[j] : counts[j] - 1;
     if (counts[j] > i0) pairs += (last - i0) / lanes + 1;
   }
@@ -57,13 +58,14 @@ namespace {
 // Plain 32-bit lanes, as those of the plain set, that count their comparisons: the walk compares
 // only in its test of a candidate against a group, once a pair. The counter belongs to the type,
 // since the walk takes the lanes as a type and calls them without an object.
-template <int K>
+template <int K, int G>
 struct CountingLanes {
   struct Lanes {
     uint32_t v[static_cast<unsigned>(K)];
   };
   using Hits = uint32_t;
   static constexpr int32_t kLanes = K;
+  static constexpr int32_t kRoundGroups = G;
   static inline int64_t compares = 0;
 
   template <typename F>
@@ -108,24 +110,20 @@ struct CountingLanes {
 
 namespace {
 
-template <int K>
+template <int K, int G>
 int64_t Counted(const int32_t* table, const int32_t* candidates, const int32_t* counts, int32_t m,
                 bool* divisible) {
-  CountingLanes<K>::compares = 0;
-  WalkByInverses<CountingLanes<K>>(table, candidates, counts, m, divisible);
-  return CountingLanes<K>::compares;
+  CountingLanes<K, G>::compares = 0;
+  WalkByInverses<CountingLanes<K, G>>(table, candidates, counts, m, divisible);
+  return CountingLanes<K, G>::compares;
 }
 
 }  // namespace
 
-int64_t CountedPairs(int32_t lanes, const int32_t* table, const int32_t* candidates,
+int64_t CountedPairs(int32_t lanes, int32_t groups, const int32_t* table, const int32_t* candidates,
                      const int32_t* counts, int32_t m, bool* divisible) {
-  switch (lanes) {
-    case 4:
-      return Counted<4>(table, candidates, counts, m, divisible);
-    case 8:
-      return Counted<8>(table, candidates, counts, m, divisible);
-    default:
-      return Counted<16>(table, candidates, counts, m, divisible);
-  }
+  if (lanes == 16) return Counted<16, 4>(table, candidates, counts, m, divisible);
+  if (lanes == 8) return Counted<8, 8>(table, candidates, counts, m, divisible);
+  if (groups == 8) return Counted<4, 8>(table, candidates, counts, m, divisible);
+  return Counted<4, 4>(table, candidates, counts, m, divisible);
 }

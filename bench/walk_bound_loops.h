@@ -84,32 +84,45 @@ BOUND_TARGET uint64_t Pair(uint64_t rounds) {
   return rounds * kChains;
 }
 
+// The hits of candidate lanes c against groups from to to - 1, joined as a tree, as the walk
+// joins them.
+template <typename L, int32_t from, int32_t to>
+BOUND_TARGET inline typename L::Hits MixHits(typename L::Lanes c, const typename L::Lanes* inverse,
+                                             const typename L::Lanes* limit) {
+  if constexpr (to - from == 1) {
+    return L::AtMost(L::Mul(c, inverse[from]), limit[from]);
+  } else {
+    constexpr int32_t middle = from + (to - from) / 2;
+    return L::Join(MixHits<L, from, middle>(c, inverse, limit),
+                   MixHits<L, middle, to>(c, inverse, limit));
+  }
+}
+
 // The inner loop of a round of the walk, without the list of the candidates still walking: each
-// candidate broadcast, its four pairs, their hits joined and tested, the answer counted without a
-// branch, as the walk writes it.
+// candidate broadcast, its pairs against the L::kRoundGroups groups of a round, their hits
+// joined and tested, the answer counted without a branch, as the walk writes it.
 template <typename L>
 BOUND_TARGET uint64_t WalkMix(uint64_t rounds, const uint32_t* inverses, const uint32_t* limits,
                               const int32_t* candidates, int32_t m, uint64_t* hits) {
   constexpr int32_t k = L::kLanes;
+  constexpr int32_t groups = L::kRoundGroups;
   const auto* inv = reinterpret_cast<const int32_t*>(inverses);
   const auto* lim = reinterpret_cast<const int32_t*>(limits);
-  const typename L::Lanes i0 = L::Load(inv), i1 = L::Load(inv + k), i2 = L::Load(inv + 2 * k),
-                          i3 = L::Load(inv + 3 * k);
-  const typename L::Lanes l0 = L::InForm(L::Load(lim)), l1 = L::InForm(L::Load(lim + k)),
-                          l2 = L::InForm(L::Load(lim + 2 * k)),
-                          l3 = L::InForm(L::Load(lim + 3 * k));
+  typename L::Lanes inverse[static_cast<std::size_t>(groups)],
+      limit[static_cast<std::size_t>(groups)];
+  for (int32_t q = 0; q < groups; ++q) {
+    inverse[q] = L::Load(inv + q * k);
+    limit[q] = L::InForm(L::Load(lim + q * k));
+  }
   uint64_t count = 0;
   for (uint64_t r = 0; r < rounds; ++r) {
     // The candidates are read again every round, so no round's sum can be taken for the next.
     __asm__ volatile("" ::: "memory");
-    for (int32_t j = 0; j < m; ++j) {
-      const typename L::Lanes c = L::Candidate(candidates[j]);
-      count += L::Any(L::Join(L::Join(L::AtMost(L::Mul(c, i0), l0), L::AtMost(L::Mul(c, i1), l1)),
-                              L::Join(L::AtMost(L::Mul(c, i2), l2), L::AtMost(L::Mul(c, i3), l3))));
-    }
+    for (int32_t j = 0; j < m; ++j)
+      count += L::Any(MixHits<L, 0, groups>(L::Candidate(candidates[j]), inverse, limit));
   }
   *hits = rounds == 0 ? 0 : count / rounds;
-  return rounds * static_cast<uint64_t>(m) * 4;
+  return rounds * static_cast<uint64_t>(m) * static_cast<uint64_t>(groups);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct PlainLanes {
   };
   using Hits = uint32_t;  // how many lanes hit
   static constexpr int32_t kLanes = 4;
+  static constexpr int32_t kRoundGroups = 4;
 
   template <typename F>
   static Lanes Each(F f) {

@@ -36,6 +36,14 @@
 // A file that includes this header defines PRIMES_LANES_TARGET first, as for primes/lanes.h,
 // and instantiates WalkByInverses there only. A type of lanes L provides:
 //   L::Lanes        a vector of L::kLanes 32-bit unsigned integers
+//   L::kRoundGroups the groups of kLanes entries a round tries each candidate against, their
+//                   hits joined before one test: more groups share the test and the list's
+//                   upkeep among more pairs, but a candidate that a round's first group divides
+//                   still takes the rest of the round. The sets chose theirs by measurement:
+//                   AVX-512 4, whose rounds already span 64 entries (8 ran 10% slower at
+//                   1,000,000 primes); AVX and AVX2 8, whose inverses that the 16 registers do
+//                   not hold are read from the stack as operands (4 ran 14% to 16% slower at
+//                   10,000,000 primes, 16 slower again); Advanced SIMD and the plain set 4
 //   L::Hits         the lanes where a test holds: a vector of all-ones lanes there and zero
 //                   lanes elsewhere (AVX, AVX2, Advanced SIMD), a mask register (AVX-512), or,
 //                   for the plain set, how many lanes it holds in
@@ -53,6 +61,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #ifndef PRIMES_LANES_TARGET
@@ -86,6 +95,18 @@ PRIMES_LANES_TARGET inline InverseGroup<L> Inverses(typename L::Lanes d) {
 template <typename L>
 PRIMES_LANES_TARGET inline typename L::Hits GroupDivides(const InverseGroup<L>& g, int32_t c) {
   return L::AtMost(L::Mul(L::Candidate(c), g.inverse), g.limit);
+}
+
+// The hits of groups g[from] to g[to - 1], joined as a tree, so that no join waits on more
+// than the depth of the tree.
+template <typename L, int32_t from, int32_t to>
+PRIMES_LANES_TARGET inline typename L::Hits RoundHits(const InverseGroup<L>* g, int32_t c) {
+  if constexpr (to - from == 1) {
+    return GroupDivides(g[from], c);
+  } else {
+    constexpr int32_t middle = from + (to - from) / 2;
+    return L::Join(RoundHits<L, from, middle>(g, c), RoundHits<L, middle, to>(g, c));
+  }
 }
 
 // The entries p[0] to p[n - 1], for 1 <= n < kLanes, and p[0] again in the other lanes, which
@@ -125,18 +146,17 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
     longest = std::max(longest, counts[j]);
   }
   int32_t i = 0;
-  // Rounds of four groups that every walking candidate takes whole.
-  for (; n != 0 && i + 4 * kLanes <= shortest; i += 4 * kLanes) {
-    const InverseGroup<L> g0 = Inverses<L>(L::Load(table + i));
-    const InverseGroup<L> g1 = Inverses<L>(L::Load(table + i + kLanes));
-    const InverseGroup<L> g2 = Inverses<L>(L::Load(table + i + 2 * kLanes));
-    const InverseGroup<L> g3 = Inverses<L>(L::Load(table + i + 3 * kLanes));
+  // Rounds of kGroups groups that every walking candidate takes whole, the groups' inverses and
+  // limits formed once a round, in registers.
+  constexpr int32_t kGroups = L::kRoundGroups;
+  for (; n != 0 && i + kGroups * kLanes <= shortest; i += kGroups * kLanes) {
+    InverseGroup<L> g[static_cast<std::size_t>(kGroups)];
+    for (int32_t q = 0; q < kGroups; ++q) g[q] = Inverses<L>(L::Load(table + i + q * kLanes));
     int32_t kept = 0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t j = walking[k];
       const int32_t c = candidates[j];
-      const bool hit = L::Any(L::Join(L::Join(GroupDivides(g0, c), GroupDivides(g1, c)),
-                                      L::Join(GroupDivides(g2, c), GroupDivides(g3, c))));
+      const bool hit = L::Any(RoundHits<L, 0, kGroups>(g, c));
       divisible[j] = hit;
       walking[kept] = j;
       kept += !hit;

@@ -205,7 +205,7 @@ TEST_P(KernelSet, WalksBatchesOfEverySizeAndCountAsTheRemainderLoopDoes) {
   }
 }
 
-// A hit at every lane of the first three rounds of four groups, of sixteen lanes or fewer: the
+// A hit at every lane of the first three rounds of every set, of 64 entries or fewer: the
 // candidates are the squares of the entries, whose one divisor in the table is their root, and
 // they walk in one batch with primes above the table, which walk to the end. Each candidate must
 // leave the walk at its hit and keep its answer over the rounds after it, and each that walks

@@ -25,6 +25,7 @@ struct AvxInverseLanes {
   using Lanes = __m128i;
   using Hits = __m128i;
   static constexpr int32_t kLanes = 4;
+  static constexpr int32_t kRoundGroups = 8;
 
   PRIMES_LANES_TARGET static Lanes Broadcast(uint32_t x) {
     return _mm_set1_epi32(static_cast<int32_t>(x));

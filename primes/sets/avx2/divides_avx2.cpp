@@ -59,6 +59,7 @@ struct Avx2InverseLanes {
   using Lanes = __m256i;
   using Hits = __m256i;
   static constexpr int32_t kLanes = 8;
+  static constexpr int32_t kRoundGroups = 8;
 
   PRIMES_LANES_TARGET static Lanes Broadcast(uint32_t x) {
     return _mm256_set1_epi32(static_cast<int32_t>(x));

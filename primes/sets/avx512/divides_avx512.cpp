@@ -114,6 +114,7 @@ struct Avx512InverseLanes {
   using Lanes = __m512i;
   using Hits = __mmask16;
   static constexpr int32_t kLanes = 16;
+  static constexpr int32_t kRoundGroups = 4;
 
   TARGET_AVX512 static Lanes Broadcast(uint32_t x) {
     return _mm512_set1_epi32(static_cast<int32_t>(x));

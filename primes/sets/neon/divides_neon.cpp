@@ -68,6 +68,7 @@ struct NeonInverseLanes {
   using Lanes = uint32x4_t;
   using Hits = uint32x4_t;
   static constexpr int32_t kLanes = 4;
+  static constexpr int32_t kRoundGroups = 4;
 
   static Lanes Broadcast(uint32_t x) { return vdupq_n_u32(x); }
   static Lanes Load(const int32_t* p) { return vreinterpretq_u32_s32(vld1q_s32(p)); }
