@@ -59,9 +59,8 @@ namespace {
 constexpr unsigned kFirstSplitExponent = 1075 - 63;
 constexpr unsigned kFirstWideExponent = 1023 + 33;
 
-// The parts of a magnitude below 2^-11. Out of line, as it is seldom taken: it keeps the four
-// copies of PutReal in a row short.
-[[gnu::noinline]] Fixed6Parts TinyParts(uint64_t bits) {
+// The parts of a magnitude below 2^-11.
+Fixed6Parts TinyParts(uint64_t bits) {
   const unsigned biased = Fixed6BiasedExponent(bits);
   const uint64_t m = (bits & (kFixed6Hidden - 1)) | (biased != 0 ? kFixed6Hidden : 0);
   const unsigned k = 1075 - biased - (biased == 0);
@@ -70,23 +69,28 @@ constexpr unsigned kFirstWideExponent = 1023 + 33;
   return {0, static_cast<uint32_t>((high + (uint64_t{1} << (j - 1))) >> j)};
 }
 
+// The magnitudes below 2^-11 and from 2^33 on. Out of line, as they are seldom taken: it keeps
+// the four copies of PutReal in a row short.
+[[gnu::noinline]] char* PutRareReal(char* p, double value) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  if (Fixed6BiasedExponent(bits) >= kFirstWideExponent) return FormatFixed6Wide(p, value);
+  const Fixed6Parts parts = TinyParts(bits);
+  return Fixed6PutParts(p, bits >> 63, parts.whole, parts.decimals);
+}
+
 // Inlined in FormatFixed6Int128 and four times in FormatFixed6Int128Row: a call for each real of a
 // row, with the registers it saves and restores, made a whole run of the million rows of small
 // reals 2 to 3% slower on AMD Zen 5.
 [[gnu::always_inline]] inline char* PutReal(char* p, double value) {
   const auto bits = std::bit_cast<uint64_t>(value);
+  // One comparison for both ends of the range, in unsigned arithmetic.
   const unsigned biased = Fixed6BiasedExponent(bits);
-  if (biased >= kFirstWideExponent) [[unlikely]]
-    return FormatFixed6Wide(p, value);
+  if (biased - kFirstSplitExponent >= kFirstWideExponent - kFirstSplitExponent) [[unlikely]]
+    return PutRareReal(p, value);
 
-  Fixed6Parts parts;
-  if (biased < kFirstSplitExponent) [[unlikely]] {
-    parts = TinyParts(bits);
-  } else {
-    const uint64_t m = (bits & (kFixed6Hidden - 1)) | kFixed6Hidden;
-    const unsigned k = 1075 - biased;
-    parts = Fixed6Round(m >> k, m << (64 - k));
-  }
+  const uint64_t m = (bits & (kFixed6Hidden - 1)) | kFixed6Hidden;
+  const unsigned k = 1075 - biased;
+  const Fixed6Parts parts = Fixed6Round(m >> k, m << (64 - k));
   return Fixed6PutParts(p, bits >> 63, parts.whole, parts.decimals);
 }
 

@@ -68,8 +68,9 @@ __extension__ typedef unsigned __int128 Fixed6Uint128;
 // The hidden bit of a normal double's significand.
 inline constexpr uint64_t kFixed6Hidden = uint64_t{1} << 52;
 
+// The sign bit shifted out, not masked off: two instructions, with no mask to load.
 inline unsigned Fixed6BiasedExponent(uint64_t bits) {
-  return static_cast<unsigned>(bits >> 52) & 0x7ffu;
+  return static_cast<unsigned>((bits << 1) >> 53);
 }
 
 // The numbers that the text of a real's magnitude is made of.
@@ -84,8 +85,9 @@ struct Fixed6Parts {
   const uint64_t units = Fixed6High(product);
   const uint64_t bump = (uint64_t{1} << 63) - 1 + (units & 1);
   const uint64_t rounded = Fixed6High(Fixed6Plus(product, bump));
-  const uint64_t carry = rounded == 1000000;
-  return {whole + carry, static_cast<uint32_t>(rounded - carry * 1000000)};
+  if (rounded == 1000000) [[unlikely]]
+    return {whole + 1, 0};
+  return {whole, static_cast<uint32_t>(rounded)};
 }
 
 #ifdef SMALLTOOLS_FIXED6_EMULATED
