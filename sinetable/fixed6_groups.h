@@ -99,10 +99,16 @@ inline char* Fixed6PutWhole(char* p, uint64_t value) {
 
 // The text of a real from its parts: a minus sign where minus is 1, the whole part, the point
 // and the six decimals, below 10^6.
-inline char* Fixed6PutParts(char* p, uint64_t minus, uint64_t whole, uint32_t decimals) {
-  *p = '-';
-  p += minus;
+// The text of a real's magnitude from its parts: the whole part, the point and the six
+// decimals, below 10^6.
+inline char* Fixed6PutMagnitude(char* p, uint64_t whole, uint32_t decimals) {
   p = Fixed6PutWhole(p, whole);
   *p++ = '.';
   return Fixed6PutSixDigits(p, decimals);
+}
+
+inline char* Fixed6PutParts(char* p, uint64_t minus, uint64_t whole, uint32_t decimals) {
+  *p = '-';
+  p += minus;
+  return Fixed6PutMagnitude(p, whole, decimals);
 }

@@ -12,7 +12,9 @@
 // - a rounded fraction of 10^6 is a carry into W and leaves six zeros. The callers keep W + 1
 //   within 64 bits.
 // The rounding follows the lowest bits of a value, so a branch on it would go either way at
-// random: here it is arithmetic, and so is the carry.
+// random: here it is arithmetic. The carry is a branch: it needs a fraction within 5e-7 of 1,
+// which a table's reals seldom have, so the branch is almost never taken and almost never
+// mispredicted, and it costs less than the multiply and subtract of an arithmetic carry.
 //
 // The 128-bit values are the compiler's unsigned __int128 where it has one. The tests' emulated
 // build of the fast paths (SMALLTOOLS_FIXED6_EMULATED, sinetable/fixed6_emulated.h) makes them of
