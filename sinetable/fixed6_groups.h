@@ -4,15 +4,17 @@
 // it, as "%d" and "%.6f" write one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 // The thousand groups of three digits, 000 to 999, in four bytes each, the last of them unused:
 // the groups inside a number; then the numbers 0 to 999 as they begin a number, without leading
 // zeros, in four bytes each: the digits from the first byte on, and in the last byte their
-// count, 1 to 3. A number's first group is then one load and one store, where the digits taken
-// from the middle of a group would need its address moved by their count first. The two tables
-// lie side by side, so that one register holds the address of both.
+// count, 1 to 3. A number's first group is then one load and one store, and its count a load
+// from the same four bytes, where the digits taken from the middle of a group would need its
+// address moved by their count first. The two tables lie side by side, so that one register
+// can hold the address of both.
 struct Fixed6Groups {
   char inner[4 * 1000];
   char leading[4 * 1000];
@@ -97,8 +99,6 @@ inline char* Fixed6PutWhole(char* p, uint64_t value) {
   return Fixed6PutChunk(p, low);
 }
 
-// The text of a real from its parts: a minus sign where minus is 1, the whole part, the point
-// and the six decimals, below 10^6.
 // The text of a real's magnitude from its parts: the whole part, the point and the six
 // decimals, below 10^6.
 inline char* Fixed6PutMagnitude(char* p, uint64_t whole, uint32_t decimals) {
@@ -107,6 +107,7 @@ inline char* Fixed6PutMagnitude(char* p, uint64_t whole, uint32_t decimals) {
   return Fixed6PutSixDigits(p, decimals);
 }
 
+// The text of a real from its parts: a minus sign where minus is 1, then its magnitude.
 inline char* Fixed6PutParts(char* p, uint64_t minus, uint64_t whole, uint32_t decimals) {
   *p = '-';
   p += minus;
