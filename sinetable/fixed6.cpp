@@ -23,10 +23,12 @@
 //   for a negative value that rounds to zero;
 // - the digits come from the groups of sinetable/fixed6_groups.h, the decimals as two groups.
 // The rounding and the sign are arithmetic. What is left to branches follows the magnitude of a
-// value, which changes slowly along a table: whether it goes to FormatFixed6Wide, whether it is
-// below 2^-11, and how many groups its whole part has.
+// value, which changes slowly along a table: whether it goes to FormatFixed6Wide or is below
+// 2^-11, one test for both, and how many groups its whole part has; and the seldom carry of a
+// rounded fraction into the whole part (fixed6_round.h).
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "sinetable/fixed6.h"
 #include "sinetable/fixed6_groups.h"
@@ -59,9 +61,8 @@ namespace {
 constexpr unsigned kFirstSplitExponent = 1075 - 63;
 constexpr unsigned kFirstWideExponent = 1023 + 33;
 
-// The parts of a magnitude below 2^-11. Out of line, as it is seldom taken: it keeps the four
-// copies of PutReal in a row short.
-[[gnu::noinline]] Fixed6Parts TinyParts(uint64_t bits) {
+// The parts of a magnitude below 2^-11.
+Fixed6Parts TinyParts(uint64_t bits) {
   const unsigned biased = Fixed6BiasedExponent(bits);
   const uint64_t m = (bits & (kFixed6Hidden - 1)) | (biased != 0 ? kFixed6Hidden : 0);
   const unsigned k = 1075 - biased - (biased == 0);
@@ -70,41 +71,53 @@ constexpr unsigned kFirstWideExponent = 1023 + 33;
   return {0, static_cast<uint32_t>((high + (uint64_t{1} << (j - 1))) >> j)};
 }
 
+// The magnitudes below 2^-11 and from 2^33 on. Out of line, as they are seldom taken: it keeps
+// the four copies of PutReal in a row short.
+[[gnu::noinline]] char* PutRareReal(char* p, double value) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  if (Fixed6BiasedExponent(bits) >= kFirstWideExponent) return FormatFixed6Wide(p, value);
+  const Fixed6Parts parts = TinyParts(bits);
+  return Fixed6PutParts(p, bits >> 63, parts.whole, parts.decimals);
+}
+
 // Inlined in FormatFixed6Int128 and four times in FormatFixed6Int128Row: a call for each real of a
 // row, with the registers it saves and restores, made a whole run of the million rows of small
-// reals 2 to 3% slower on AMD Zen 5.
+// reals 2 to 3% slower on AMD Zen 5. In a row, kTabbed, it writes the tab before the real too,
+// and the tab and a minus sign are one store of two bytes.
+template <bool kTabbed>
 [[gnu::always_inline]] inline char* PutReal(char* p, double value) {
   const auto bits = std::bit_cast<uint64_t>(value);
+  // One comparison for both ends of the range, in unsigned arithmetic.
   const unsigned biased = Fixed6BiasedExponent(bits);
-  if (biased >= kFirstWideExponent) [[unlikely]]
-    return FormatFixed6Wide(p, value);
-
-  Fixed6Parts parts;
-  if (biased < kFirstSplitExponent) [[unlikely]] {
-    parts = TinyParts(bits);
-  } else {
-    const uint64_t m = (bits & (kFixed6Hidden - 1)) | kFixed6Hidden;
-    const unsigned k = 1075 - biased;
-    parts = Fixed6Round(m >> k, m << (64 - k));
+  if (biased - kFirstSplitExponent >= kFirstWideExponent - kFirstSplitExponent) [[unlikely]] {
+    if constexpr (kTabbed) *p++ = '\t';
+    return PutRareReal(p, value);
   }
-  return Fixed6PutParts(p, bits >> 63, parts.whole, parts.decimals);
+
+  const uint64_t m = (bits & (kFixed6Hidden - 1)) | kFixed6Hidden;
+  const unsigned k = 1075 - biased;
+  const Fixed6Parts parts = Fixed6Round(m >> k, m << (64 - k));
+  if constexpr (kTabbed) {
+    std::memcpy(p, "\t-", 2);
+    p += 1 + (bits >> 63);
+  } else {
+    *p = '-';
+    p += bits >> 63;
+  }
+  return Fixed6PutMagnitude(p, parts.whole, parts.decimals);
 }
 
 }  // namespace
 
-char* FormatFixed6Int128(char* p, double value) { return PutReal(p, value); }
+char* FormatFixed6Int128(char* p, double value) { return PutReal<false>(p, value); }
 
 char* FormatFixed6Int128Row(char* p, int32_t index, double first, double second, double third,
                             double fourth) {
   p = FormatInteger(p, index);
-  *p++ = '\t';
-  p = PutReal(p, first);
-  *p++ = '\t';
-  p = PutReal(p, second);
-  *p++ = '\t';
-  p = PutReal(p, third);
-  *p++ = '\t';
-  p = PutReal(p, fourth);
+  p = PutReal<true>(p, first);
+  p = PutReal<true>(p, second);
+  p = PutReal<true>(p, third);
+  p = PutReal<true>(p, fourth);
   *p++ = '\n';
   return p;
 }

@@ -12,7 +12,9 @@
 // - a rounded fraction of 10^6 is a carry into W and leaves six zeros. The callers keep W + 1
 //   within 64 bits.
 // The rounding follows the lowest bits of a value, so a branch on it would go either way at
-// random: here it is arithmetic, and so is the carry.
+// random: here it is arithmetic. The carry is a branch: it needs a fraction within 5e-7 of 1,
+// which a table's reals seldom have, so the branch is almost never taken and almost never
+// mispredicted, and it costs less than the multiply and subtract of an arithmetic carry.
 //
 // The 128-bit values are the compiler's unsigned __int128 where it has one. The tests' emulated
 // build of the fast paths (SMALLTOOLS_FIXED6_EMULATED, sinetable/fixed6_emulated.h) makes them of
@@ -68,8 +70,9 @@ __extension__ typedef unsigned __int128 Fixed6Uint128;
 // The hidden bit of a normal double's significand.
 inline constexpr uint64_t kFixed6Hidden = uint64_t{1} << 52;
 
+// The sign bit shifted out, not masked off: two instructions, with no mask to load.
 inline unsigned Fixed6BiasedExponent(uint64_t bits) {
-  return static_cast<unsigned>(bits >> 52) & 0x7ffu;
+  return static_cast<unsigned>((bits << 1) >> 53);
 }
 
 // The numbers that the text of a real's magnitude is made of.
@@ -84,8 +87,9 @@ struct Fixed6Parts {
   const uint64_t units = Fixed6High(product);
   const uint64_t bump = (uint64_t{1} << 63) - 1 + (units & 1);
   const uint64_t rounded = Fixed6High(Fixed6Plus(product, bump));
-  const uint64_t carry = rounded == 1000000;
-  return {whole + carry, static_cast<uint32_t>(rounded - carry * 1000000)};
+  if (rounded == 1000000) [[unlikely]]
+    return {whole + 1, 0};
+  return {whole, static_cast<uint32_t>(rounded)};
 }
 
 #ifdef SMALLTOOLS_FIXED6_EMULATED

@@ -18,6 +18,7 @@
 
 #include "sinetable/fixed6.h"
 #include "sinetable/fixed6_emulated.h"
+#include "sinetable/fixed6_groups.h"
 #include "sinetable/table.h"
 #include "tests/entries.h"
 #include "tests/table_contract.h"
@@ -273,6 +274,28 @@ TEST(FormatInteger, AgreesWithPrintf) {
     // Exactly the room it may use, so that the address sanitizer sees a byte more.
     char text[kIntegerRoom];
     ASSERT_EQ(std::string(text, FormatInteger(text, v)),
+              std::string(expected, static_cast<std::size_t>(length)));
+  }
+}
+
+// The decimal text of the whole parts: every number below 10^6, so every leading group before
+// every inner group, and the numbers next to every power of ten and at the top of 64 bits, where
+// the leading group changes its length and the chunks of nine digits their count.
+TEST(Fixed6PutWhole, AgreesWithPrintf) {
+  std::vector<uint64_t> values;
+  for (uint64_t v = 0; v < 1000000; ++v) values.push_back(v);
+  for (uint64_t power = 1000000; power <= UINT64_MAX / 10; power *= 10) {
+    for (const uint64_t v : {power - 1, power, power + 1, 2 * power - 1, 10 * power - 1})
+      values.push_back(v);
+  }
+  values.insert(values.end(), {UINT64_MAX / 10 * 10, UINT64_MAX - 1, UINT64_MAX});
+  for (const uint64_t v : values) {
+    char expected[24];
+    const int length =
+        std::snprintf(expected, sizeof expected, "%llu", static_cast<unsigned long long>(v));
+    // Twenty digits and the byte past them that the last group's store writes.
+    char text[20 + 1];
+    ASSERT_EQ(std::string(text, Fixed6PutWhole(text, v)),
               std::string(expected, static_cast<std::size_t>(length)));
   }
 }
