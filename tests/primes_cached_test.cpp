@@ -160,6 +160,27 @@ TEST_P(CachedFindPrimeOn, StopsAtEveryCountWithinABatch) {
   }
 }
 
+// The search started so that the square of an entry falls at every place of a block of eight,
+// the last included: a square must meet the entry it is the square of, or it is stored as a
+// prime. The entries are from the first that a walk tries to the largest any walk below 2^31
+// reads.
+TEST_P(CachedFindPrimeOn, TriesEverySquareAtEveryPlaceOfABlock) {
+  const std::vector<int32_t> known = PrimesBelow(46350);
+  const auto found = static_cast<int32_t>(known.size());
+  const DivideKernels& set = Set();
+  for (int32_t p : {23, 29, 997, 46337}) {
+    for (int32_t place = 0; place < 8; ++place) {
+      const int32_t from = p * p - place;
+      const std::vector<int32_t> expected = PrimesBetween(from, from + 63);
+      std::vector<int32_t> table(known);
+      table.resize(known.size() + expected.size());
+      FindPrimeFrom(set, from, found, static_cast<int32_t>(table.size()), table.data());
+      EXPECT_EQ(std::vector<int32_t>(table.begin() + found, table.end()), expected)
+          << p << " squared at place " << place;
+    }
+  }
+}
+
 // Windows of candidates spread up to 2^31 - 1, each searched on every kernel set as the search
 // from 2 reaches it: with the primes up to 46,340 (and one more) known, which are all that any
 // walk below 2^31 reads, and the window's primes stored after them as they are found. The
