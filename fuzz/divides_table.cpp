@@ -1,8 +1,9 @@
 // The cache search's walk of every kernel set this processor runs, and of the emulated x86 and
 // Advanced SIMD builds, against the remainder loop: a batch of up to kWalkBatch candidates, each
 // with its own count of entries, against a table of odd entries held in a block of exactly the
-// largest count, so that the address sanitizer sees any read past it. The first byte says how the
-// others make the case:
+// largest count, so that the address sanitizer sees any read past it; and the packing of the
+// batch's primes from the remainder loop's answers, held to their order. The first byte says how
+// the others make the case:
 // - bit 0: the entries are consecutive odd primes, as the cache search's table holds them;
 //   otherwise any rising odd entries from 3 to kWalkEntry;
 // - bit 1: each candidate is a multiple of one of the entries, plus -2 to 2, so that hits, and
@@ -88,6 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Differ("%s walks %d entries from %d for %d: %s; the remainder loop: %s", set->name,
                counts[j], entries[0], candidates[j], ours[j] ? "divisible" : "not divisible",
                plain[j] ? "divisible" : "not divisible");
+    // The batch's primes packed from the answers, as the search stores them.
+    std::vector<int32_t> packed(candidates);
+    const int32_t primes = set->pack(packed.data(), plain, m);
+    int32_t expected = 0;
+    for (std::size_t j = 0; j < candidates.size(); ++j)
+      if (!plain[j] &&
+          (expected >= primes || packed[static_cast<std::size_t>(expected++)] != candidates[j]))
+        Differ("%s packs the primes of a batch of %d out of order at %d", set->name, m, expected);
+    if (primes != expected)
+      Differ("%s packs %d primes of a batch of %d, not %d", set->name, primes, m, expected);
   }
   return 0;
 }

@@ -140,9 +140,10 @@ FirstEightResidues StepEight(FirstEightResidues residues) {
 //
 // Which candidates survive and which pass cannot be foreseen, so neither the filling of a batch
 // nor the storing of its primes branches on them: a block writes all its four places and the
-// batch grows by its survivors, and every survivor is written at the next place of the batch's
-// primes, which moves on only past a prime. What the search holds besides the table is a batch's
-// arrays, on the stack, and the constant rows of survivors.
+// batch grows by its survivors, and the set packs the batch's primes (DivideKernels::pack): by a
+// vector compress where it has one, or each survivor written at the next place of the primes,
+// which moves on only past a prime. What the search holds besides the table is a batch's arrays,
+// on the stack, and the constant rows of survivors.
 void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t found, int32_t n,
                    int32_t* table) {
   for (; found < n && candidate < kBatchFrom; ++candidate)
@@ -192,13 +193,9 @@ void FindPrimeFrom(const DivideKernels& kernels, int32_t candidate, int32_t foun
     }
     bool divisible[kWalkBatch];
     kernels.walk(table + 8, survivors, counts, m, divisible);
-    // The batch's primes, packed in order at the front of its survivors, then stored: as many
-    // as the table's n entries leave room for, each entry written once.
-    int32_t primes = 0;
-    for (int32_t j = 0; j < m; ++j) {
-      survivors[primes] = survivors[j];
-      primes += !divisible[j];
-    }
+    // The batch's primes, packed in order at the front of its survivors by the set, then
+    // stored: as many as the table's n entries leave room for, each entry written once.
+    const int32_t primes = kernels.pack(survivors, divisible, m);
     const int32_t stored = std::min(primes, n - found);
     std::copy_n(survivors, stored, table + found);
     found += stored;

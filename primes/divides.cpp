@@ -82,7 +82,17 @@ void WalkPlain(const int32_t* table, const int32_t* candidates, const int32_t* c
 
 }  // namespace
 
-const DivideKernels kPlainKernels = {"plain", AnyProcessor, RangePlain, WalkPlain, false};
+int32_t PackPlain(int32_t* candidates, const bool* divisible, int32_t m) {
+  int32_t primes = 0;
+  for (int32_t j = 0; j < m; ++j) {
+    candidates[primes] = candidates[j];
+    primes += !divisible[j];
+  }
+  return primes;
+}
+
+const DivideKernels kPlainKernels = {"plain",   AnyProcessor, RangePlain,
+                                     WalkPlain, PackPlain,    false};
 
 namespace {
 

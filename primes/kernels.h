@@ -30,6 +30,11 @@ struct DivideKernels {
   // beyond the largest count is read.
   void (*walk)(const int32_t* table, const int32_t* candidates, const int32_t* counts, int32_t m,
                bool* divisible);
+  // The primes of a walked batch, packed: moves each candidates[j], j < m, whose divisible[j]
+  // is false to the front of candidates, in their order, and returns how many. Writes none of
+  // candidates[m] on and reads none of either array there; the entries from the count on may
+  // change.
+  int32_t (*pack)(int32_t* candidates, const bool* divisible, int32_t m);
   // Whether the tests and the fuzz targets have emulated twins of this set (kernels_emulated.h),
   // which run its code where the processor lacks its instructions; a set without them must run
   // natively on every test machine.
@@ -54,6 +59,9 @@ std::vector<const DivideKernels*> AllKernels();
 // The remainder loops, built everywhere, and the plain set's walk by inverses (divides.cpp).
 extern const DivideKernels kPlainKernels;
 bool RangePlain(int32_t c, int32_t lo, int32_t hi);
+// DivideKernels::pack, one candidate at a time, with no branch on the answers: the sets
+// without a compress of their own share it.
+int32_t PackPlain(int32_t* candidates, const bool* divisible, int32_t m);
 // Whether one of table[from] to table[count - 1] divides c, tried in turn up to the first entry
 // above limit.
 bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, int32_t limit);

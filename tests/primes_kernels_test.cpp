@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -201,6 +202,41 @@ TEST_P(KernelSet, WalksBatchesOfEverySizeAndCountAsTheRemainderLoopDoes) {
         counts.push_back(trial == 0 ? base + j : trial == 1 ? base : pick(-3, 420));
       }
       ExpectWalk(Set(), primes, candidates, counts);
+    }
+  }
+}
+
+// The packing of a batch's primes, for batches of every size, with answers all true, all false,
+// alternating and at random densities: the candidates whose answer is false, in order, at the
+// front, as many as it says. Nothing past the batch is written, which guards show in any build,
+// nor read from the answers, which end at the batch for the address sanitizer.
+TEST_P(KernelSet, PacksTheCandidatesWithoutADivisorInOrderInBatchesOfEverySize) {
+  std::mt19937 rng(17);
+  constexpr int32_t kGuard = 24;
+  for (int32_t m = 0; m <= kWalkBatch; ++m) {
+    for (int pattern = 0; pattern < 6; ++pattern) {
+      std::vector<int32_t> candidates(static_cast<std::size_t>(m + kGuard), -7);
+      std::vector<bool> answers;
+      std::vector<int32_t> expected;
+      for (int32_t j = 0; j < m; ++j) {
+        candidates[static_cast<std::size_t>(j)] = 1000 + 3 * j;
+        const bool divisible = pattern == 0   ? true
+                               : pattern == 1 ? false
+                               : pattern == 2
+                                   ? j % 2 == 1
+                                   : std::bernoulli_distribution(0.25 * (pattern - 2))(rng);
+        answers.push_back(divisible);
+        if (!divisible) expected.push_back(1000 + 3 * j);
+      }
+      std::unique_ptr<bool[]> divisible(new bool[static_cast<std::size_t>(m)]);
+      std::copy(answers.begin(), answers.end(), divisible.get());
+      const int32_t primes = Set().pack(candidates.data(), divisible.get(), m);
+      ASSERT_EQ(primes, static_cast<int32_t>(expected.size())) << m << " pattern " << pattern;
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), candidates.begin()))
+          << m << " pattern " << pattern;
+      ASSERT_TRUE(
+          std::all_of(candidates.begin() + m, candidates.end(), [](int32_t v) { return v == -7; }))
+          << m << " pattern " << pattern;
     }
   }
 }

@@ -73,9 +73,10 @@ PRIMES_LANES_TARGET bool DivideRangeDouble(int32_t c, int32_t lo, int32_t hi) {
 }
 
 #ifdef SMALLTOOLS_SIMDE_AVX
-const DivideKernels kAvxKernels = {"avx-emulated", AnyProcessor, DivideRange, WalkAvx, false};
+const DivideKernels kAvxKernels = {"avx-emulated", AnyProcessor, DivideRange,
+                                   WalkAvx,        PackPlain,    false};
 
 }  // namespace avx_emulated
 #else
-const DivideKernels kAvxKernels = {"avx", HasAvx, DivideRange, WalkAvx, true};
+const DivideKernels kAvxKernels = {"avx", HasAvx, DivideRange, WalkAvx, PackPlain, true};
 #endif

@@ -147,11 +147,11 @@ TARGET_AVX2 bool ReciprocalRange(int32_t c, int32_t lo, int32_t hi) {
 #ifdef SMALLTOOLS_SIMDE_AVX
 #define SMALLTOOLS_STRING(x) #x
 #define SMALLTOOLS_NAME(side) "avx2-emulated-" SMALLTOOLS_STRING(side)
-const DivideKernels kAvx2Kernels = {SMALLTOOLS_NAME(SMALLTOOLS_AVX2_EMULATED), AnyProcessor,
-                                    RangeAvx2, WalkAvx2, false};
+const DivideKernels kAvx2Kernels = {
+    SMALLTOOLS_NAME(SMALLTOOLS_AVX2_EMULATED), AnyProcessor, RangeAvx2, WalkAvx2, PackPlain, false};
 const Avx2Set kSet = {&kAvx2Kernels, ReciprocalRange};
 
 }  // namespace avx2_emulated::SMALLTOOLS_AVX2_EMULATED
 #else
-const DivideKernels kAvx2Kernels = {"avx2", HasAvx2, RangeAvx2, WalkAvx2, true};
+const DivideKernels kAvx2Kernels = {"avx2", HasAvx2, RangeAvx2, WalkAvx2, PackPlain, true};
 #endif

@@ -22,6 +22,7 @@
 #include "primes/sets/avx512/set.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(SMALLTOOLS_AVX512_EMULATED)
 // The tests' second build of this file, against SIMDe, in a namespace of its own
@@ -140,6 +141,28 @@ TARGET_AVX512 void WalkAvx512(const int32_t* table, const int32_t* candidates,
 
 // Divisors below c / kReciprocal14Quotient go by division; most composite candidates end among
 // them anyway, at a small factor.
+// Sixteen candidates at a time: the lanes whose answer is 0 are compressed to the front of a
+// vector, and as many are stored, at the next place of the primes. The lanes past m are neither
+// read nor written, and a store reaches no further than the lanes it packs, so it never
+// overtakes the candidates still to be read.
+TARGET_AVX512 int32_t PackAvx512(int32_t* candidates, const bool* divisible, int32_t m) {
+  int32_t primes = 0;
+  for (int32_t j = 0; j < m; j += 16) {
+    const auto in = static_cast<__mmask16>(m - j >= 16 ? 0xffffu : (1u << (m - j)) - 1);
+    static_assert(sizeof(bool) == 1);
+    const __m128i answers = _mm_maskz_loadu_epi8(in, divisible + j);
+    const auto kept =
+        static_cast<__mmask16>(_mm_cmpeq_epi8_mask(answers, _mm_setzero_si128()) & in);
+    const __m512i packed =
+        _mm512_maskz_compress_epi32(kept, _mm512_maskz_loadu_epi32(in, candidates + j));
+    const int count = std::popcount(static_cast<unsigned>(kept));
+    _mm512_mask_storeu_epi32(candidates + primes, static_cast<__mmask16>((1u << count) - 1),
+                             packed);
+    primes += count;
+  }
+  return primes;
+}
+
 TARGET_AVX512 bool RangeAvx512(int32_t c, int32_t lo, int32_t hi) {
   if (c >= kSingleExact) return RangeAboveSingle(c, lo, hi);
   const int32_t split = std::max(lo, (c + kReciprocal14Quotient - 1) / kReciprocal14Quotient);
@@ -186,11 +209,16 @@ TARGET_AVX512 bool ReciprocalRange512(int32_t c, int32_t lo, int32_t hi) {
 #if defined(SMALLTOOLS_AVX512_EMULATED)
 #define SMALLTOOLS_STRING(x) #x
 #define SMALLTOOLS_NAME(side) "avx512-emulated-" SMALLTOOLS_STRING(side)
-const DivideKernels kAvx512Kernels = {SMALLTOOLS_NAME(SMALLTOOLS_AVX512_EMULATED), AnyProcessor,
-                                      RangeAvx512, WalkAvx512, false};
+const DivideKernels kAvx512Kernels = {SMALLTOOLS_NAME(SMALLTOOLS_AVX512_EMULATED),
+                                      AnyProcessor,
+                                      RangeAvx512,
+                                      WalkAvx512,
+                                      PackAvx512,
+                                      false};
 const Avx512Set kSet = {&kAvx512Kernels, DivideRange512, ReciprocalRange512};
 
 }  // namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED
 #else
-const DivideKernels kAvx512Kernels = {"avx512", HasAvx512, RangeAvx512, WalkAvx512, true};
+const DivideKernels kAvx512Kernels = {"avx512",   HasAvx512,  RangeAvx512,
+                                      WalkAvx512, PackAvx512, true};
 #endif

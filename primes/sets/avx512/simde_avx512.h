@@ -10,6 +10,8 @@
 //   rounding instructions;
 // - _mm512_cvtepi32_ps and _mm512_cvttps_epi32, missing, and the names __mmask16 and
 //   _MM_FROUND_NO_EXC, which SIMDe spells only with its own prefix;
+// - _mm512_maskz_loadu_epi32, _mm512_mask_storeu_epi32, _mm_maskz_loadu_epi8 and
+//   _mm_cmpeq_epi8_mask, missing, which the packing of a batch's primes takes;
 // - _mm512_mullo_epi32 and _mm512_sub_epi32, which SIMDe forms in signed lanes, where an
 //   overflow is undefined: the instructions wrap, and the inverses of the walk count on it.
 // It is included once per build, with SMALLTOOLS_AVX512_EMULATED naming the build's namespace
@@ -23,6 +25,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if !defined(SMALLTOOLS_AVX512_EMULATED) || !defined(SMALLTOOLS_RCP14_SIDE)
@@ -195,6 +198,40 @@ inline __m512i _mm512_mullo_epi32(__m512i a, __m512i b) {
 
 inline __m512i _mm512_sub_epi32(__m512i a, __m512i b) {
   return EachLanePair(a, b, [](uint32_t x, uint32_t y) { return x - y; });
+}
+
+// The masked loads and stores, and the byte compare into a mask, that SIMDe 0.7.4 lacks: lane by
+// lane, reading and writing only the lanes of the mask, as the instructions do.
+inline __m512i _mm512_maskz_loadu_epi32(__mmask16 k, const void* p) {
+  int32_t lanes[16] = {};
+  for (int i = 0; i < 16; ++i)
+    if (k & (1u << i)) std::memcpy(&lanes[i], static_cast<const char*>(p) + 4 * i, 4);
+  return _mm512_loadu_si512(lanes);
+}
+
+inline void _mm512_mask_storeu_epi32(void* p, __mmask16 k, __m512i a) {
+  int32_t lanes[16];
+  _mm512_storeu_si512(lanes, a);
+  for (int i = 0; i < 16; ++i)
+    if (k & (1u << i)) std::memcpy(static_cast<char*>(p) + 4 * i, &lanes[i], 4);
+}
+
+inline __m128i _mm_maskz_loadu_epi8(__mmask16 k, const void* p) {
+  int8_t lanes[16] = {};
+  for (int i = 0; i < 16; ++i)
+    if (k & (1u << i)) lanes[i] = static_cast<const int8_t*>(p)[i];
+  __m128i a;
+  std::memcpy(&a, lanes, sizeof a);
+  return a;
+}
+
+inline __mmask16 _mm_cmpeq_epi8_mask(__m128i a, __m128i b) {
+  int8_t x[16], y[16];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  unsigned k = 0;
+  for (int i = 0; i < 16; ++i) k |= static_cast<unsigned>(x[i] == y[i]) << i;
+  return static_cast<__mmask16>(k);
 }
 
 }  // namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED

@@ -97,9 +97,10 @@ void WalkNeon(const int32_t* table, const int32_t* candidates, const int32_t* co
 }  // namespace
 
 #ifdef SMALLTOOLS_SIMDE_NEON
-const DivideKernels kNeonKernels = {"neon-emulated", AnyProcessor, RangeNeon, WalkNeon, false};
+const DivideKernels kNeonKernels = {"neon-emulated", AnyProcessor, RangeNeon,
+                                    WalkNeon,        PackPlain,    false};
 
 }  // namespace neon_emulated
 #else
-const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon, true};
+const DivideKernels kNeonKernels = {"neon", HasNeon, RangeNeon, WalkNeon, PackPlain, true};
 #endif
