@@ -147,7 +147,7 @@ PRIMES_LANES_TARGET void WalkByInverses(const int32_t* table, const int32_t* can
   }
   int32_t i = 0;
   // Rounds of kGroups groups that every walking candidate takes whole, the groups' inverses and
-  // limits formed once a round, in registers.
+  // limits formed once a round.
   constexpr int32_t kGroups = L::kRoundGroups;
   for (; n != 0 && i + kGroups * kLanes <= shortest; i += kGroups * kLanes) {
     InverseGroup<L> g[static_cast<std::size_t>(kGroups)];
