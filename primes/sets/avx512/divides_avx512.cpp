@@ -139,9 +139,7 @@ TARGET_AVX512 void WalkAvx512(const int32_t* table, const int32_t* candidates,
   WalkByInverses<Avx512InverseLanes>(table, candidates, counts, m, divisible);
 }
 
-// Divisors below c / kReciprocal14Quotient go by division; most composite candidates end among
-// them anyway, at a small factor.
-// Sixteen candidates at a time: the lanes whose answer is 0 are compressed to the front of a
+// Sixteen candidates at a time: the lanes that no entry divides are compressed to the front of a
 // vector, and as many are stored, at the next place of the primes. The lanes past m are neither
 // read nor written, and a store reaches no further than the lanes it packs, so it never
 // overtakes the candidates still to be read.
@@ -163,6 +161,8 @@ TARGET_AVX512 int32_t PackAvx512(int32_t* candidates, const bool* divisible, int
   return primes;
 }
 
+// Divisors below c / kReciprocal14Quotient go by division; most composite candidates end among
+// them anyway, at a small factor.
 TARGET_AVX512 bool RangeAvx512(int32_t c, int32_t lo, int32_t hi) {
   if (c >= kSingleExact) return RangeAboveSingle(c, lo, hi);
   const int32_t split = std::max(lo, (c + kReciprocal14Quotient - 1) / kReciprocal14Quotient);
