@@ -9,11 +9,18 @@
 //                                  be computed once for every round, nor left uncomputed
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #ifndef BOUND_TARGET
 #error "define BOUND_TARGET before including bench/walk_bound_loops.h"
 #endif
+
+// The round's join is the walk's own (RoundHits), in this file's lanes.
+#include "primes/kernels.h"
+#define PRIMES_LANES_TARGET BOUND_TARGET
+#include "primes/walk.h"
+#undef PRIMES_LANES_TARGET
 
 namespace {
 
@@ -84,23 +91,10 @@ BOUND_TARGET uint64_t Pair(uint64_t rounds) {
   return rounds * kChains;
 }
 
-// The hits of candidate lanes c against groups from to to - 1, joined as a tree, as the walk
-// joins them.
-template <typename L, int32_t from, int32_t to>
-BOUND_TARGET inline typename L::Hits MixHits(typename L::Lanes c, const typename L::Lanes* inverse,
-                                             const typename L::Lanes* limit) {
-  if constexpr (to - from == 1) {
-    return L::AtMost(L::Mul(c, inverse[from]), limit[from]);
-  } else {
-    constexpr int32_t middle = from + (to - from) / 2;
-    return L::Join(MixHits<L, from, middle>(c, inverse, limit),
-                   MixHits<L, middle, to>(c, inverse, limit));
-  }
-}
-
 // The inner loop of a round of the walk, without the list of the candidates still walking: each
 // candidate broadcast, its pairs against the L::kRoundGroups groups of a round, their hits
-// joined and tested, the answer counted without a branch, as the walk writes it.
+// joined by the walk's RoundHits and tested, the answer counted without a branch, as the walk
+// writes it.
 template <typename L>
 BOUND_TARGET uint64_t WalkMix(uint64_t rounds, const uint32_t* inverses, const uint32_t* limits,
                               const int32_t* candidates, int32_t m, uint64_t* hits) {
@@ -108,18 +102,14 @@ BOUND_TARGET uint64_t WalkMix(uint64_t rounds, const uint32_t* inverses, const u
   constexpr int32_t groups = L::kRoundGroups;
   const auto* inv = reinterpret_cast<const int32_t*>(inverses);
   const auto* lim = reinterpret_cast<const int32_t*>(limits);
-  typename L::Lanes inverse[static_cast<std::size_t>(groups)],
-      limit[static_cast<std::size_t>(groups)];
-  for (int32_t q = 0; q < groups; ++q) {
-    inverse[q] = L::Load(inv + q * k);
-    limit[q] = L::InForm(L::Load(lim + q * k));
-  }
+  InverseGroup<L> g[static_cast<std::size_t>(groups)];
+  for (int32_t q = 0; q < groups; ++q)
+    g[q] = {L::Load(inv + q * k), L::InForm(L::Load(lim + q * k))};
   uint64_t count = 0;
   for (uint64_t r = 0; r < rounds; ++r) {
     // The candidates are read again every round, so no round's sum can be taken for the next.
     __asm__ volatile("" ::: "memory");
-    for (int32_t j = 0; j < m; ++j)
-      count += L::Any(MixHits<L, 0, groups>(L::Candidate(candidates[j]), inverse, limit));
+    for (int32_t j = 0; j < m; ++j) count += L::Any(RoundHits<L, 0, groups>(g, candidates[j]));
   }
   *hits = rounds == 0 ? 0 : count / rounds;
   return rounds * static_cast<uint64_t>(m) * static_cast<uint64_t>(groups);
