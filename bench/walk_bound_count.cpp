@@ -16,6 +16,7 @@
 
 #include "bench/walk_bound.h"
 #include "primes/kernels.h"
+#include "primes/plain_lanes.h"
 
 uint32_t InverseOf(uint32_t d) {
   uint32_t x = (3 * d) ^ 2;  // an inverse modulo 2^5, each step doubling the bits
@@ -55,52 +56,17 @@ int64_t ModelPairs(int32_t lanes, int32_t groups, const int32_t* counts, const i
 
 namespace {
 
-// Plain 32-bit lanes, as those of the plain set, that count their comparisons: the walk compares
-// only in its test of a candidate against a group, once a pair. The counter belongs to the type,
-// since the walk takes the lanes as a type and calls them without an object.
+// The plain set's lanes, in K lanes and rounds of G groups, counting their comparisons: the walk
+// compares only in its test of a candidate against a group, once a pair. The counter belongs to
+// the type, since the walk takes the lanes as a type and calls them without an object.
 template <int K, int G>
-struct CountingLanes {
-  struct Lanes {
-    uint32_t v[static_cast<unsigned>(K)];
-  };
-  using Hits = uint32_t;
-  static constexpr int32_t kLanes = K;
-  static constexpr int32_t kRoundGroups = G;
+struct CountingLanes : PlainLanes<K, G> {
+  using Base = PlainLanes<K, G>;
   static inline int64_t compares = 0;
-
-  template <typename F>
-  static Lanes Each(F f) {
-    Lanes r;
-    for (int32_t i = 0; i < K; ++i) r.v[i] = f(i);
-    return r;
-  }
-  static Lanes Broadcast(uint32_t x) {
-    return Each([x](int32_t) { return x; });
-  }
-  static Lanes Load(const int32_t* p) {
-    return Each([p](int32_t i) { return static_cast<uint32_t>(p[i]); });
-  }
-  static Lanes Mul(Lanes a, Lanes b) {
-    return Each([&](int32_t i) { return a.v[i] * b.v[i]; });
-  }
-  static Lanes Sub(Lanes a, Lanes b) {
-    return Each([&](int32_t i) { return a.v[i] - b.v[i]; });
-  }
-  static Lanes Xor(Lanes a, Lanes b) {
-    return Each([&](int32_t i) { return a.v[i] ^ b.v[i]; });
-  }
-  static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
-  static Lanes Limit(Lanes d) {
-    return Each([&](int32_t i) { return LimitOf(d.v[i]); });
-  }
-  static Hits AtMost(Lanes a, Lanes b) {
+  static typename Base::Hits AtMost(typename Base::Lanes a, typename Base::Lanes b) {
     ++compares;
-    Hits hits = 0;
-    for (int32_t i = 0; i < K; ++i) hits += static_cast<Hits>(a.v[i] <= b.v[i]);
-    return hits;
+    return Base::AtMost(a, b);
   }
-  static Hits Join(Hits a, Hits b) { return a + b; }
-  static bool Any(Hits h) { return h != 0; }
 };
 
 }  // namespace

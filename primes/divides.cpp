@@ -2,6 +2,7 @@
 // set's cache walk by inverses, and the table from which the set for this processor is chosen,
 // once.
 #include "primes/kernels.h"
+#include "primes/plain_lanes.h"
 
 #include "primes/sets.h"
 
@@ -19,65 +20,17 @@ bool TablePlain(int32_t c, const int32_t* table, int32_t from, int32_t count, in
   return false;
 }
 
-namespace {
-
-// Four lanes of plain 32-bit arithmetic, which the compiler may keep in vector registers where
-// the processor has them; the limit of each lane is the largest quotient (2^32 - 1) / d itself.
-struct PlainLanes {
-  struct Lanes {
-    uint32_t v[4];
-  };
-  using Hits = uint32_t;  // how many lanes hit
-  static constexpr int32_t kLanes = 4;
-  static constexpr int32_t kRoundGroups = 4;
-
-  template <typename F>
-  static Lanes Each(F f) {
-    Lanes r;
-    for (int i = 0; i < kLanes; ++i) r.v[i] = f(i);
-    return r;
-  }
-  static Lanes Broadcast(uint32_t x) {
-    return Each([x](int) { return x; });
-  }
-  static Lanes Load(const int32_t* p) {
-    return Each([p](int i) { return static_cast<uint32_t>(p[i]); });
-  }
-  static Lanes Mul(Lanes a, Lanes b) {
-    return Each([&](int i) { return a.v[i] * b.v[i]; });
-  }
-  static Lanes Sub(Lanes a, Lanes b) {
-    return Each([&](int i) { return a.v[i] - b.v[i]; });
-  }
-  static Lanes Xor(Lanes a, Lanes b) {
-    return Each([&](int i) { return a.v[i] ^ b.v[i]; });
-  }
-  static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
-  static Lanes Limit(Lanes d) {
-    return Each([&](int i) { return UINT32_MAX / d.v[i]; });
-  }
-  // The number of lanes that hit, counted without a branch. (Counted as kLanes less the misses,
-  // it came out wrong from GCC 12 for 64-bit Arm at -O3, in its vectorized form; the kernel
-  // tests on that build caught it.)
-  static Hits AtMost(Lanes a, Lanes b) {
-    Hits hits = 0;
-    for (int i = 0; i < kLanes; ++i) hits += static_cast<Hits>(a.v[i] <= b.v[i]);
-    return hits;
-  }
-  static Hits Join(Hits a, Hits b) { return a + b; }
-  static bool Any(Hits h) { return h != 0; }
-};
-
-}  // namespace
-
 #define PRIMES_LANES_TARGET
 #include "primes/walk.h"
 
 namespace {
 
+// Four lanes, in rounds of four groups.
+using PlainSetLanes = PlainLanes<4, 4>;
+
 void WalkPlain(const int32_t* table, const int32_t* candidates, const int32_t* counts, int32_t m,
                bool* divisible) {
-  WalkByInverses<PlainLanes>(table, candidates, counts, m, divisible);
+  WalkByInverses<PlainSetLanes>(table, candidates, counts, m, divisible);
 }
 
 }  // namespace
