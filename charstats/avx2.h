@@ -12,8 +12,11 @@
 #define CHARSTATS_AVX2
 #define CHARSTATS_AVX2_POPCNT
 
-// The population count, which SIMDe 0.7.4 lacks.
-static inline int _mm_popcnt_u32(unsigned x) { return std::popcount(x); }
+// The population count, which SIMDe 0.7.4 lacks, under a name of its own: where the compiler
+// may use the processor's own instructions (-march=native), SIMDe includes the native header,
+// which already declares _mm_popcnt_u32.
+static inline int TwinPopcount(unsigned x) { return std::popcount(x); }
+#define _mm_popcnt_u32 TwinPopcount
 #else
 #include <immintrin.h>
 #define CHARSTATS_AVX2 __attribute__((target("avx2")))

@@ -16,7 +16,9 @@
 //
 // The definitions are static, so that the low and the high builds' differing reciprocals never
 // meet under one name; SMALLTOOLS_RCP_SIDE gives the side (-1 low, +1 high, 0 for the AVX set,
-// which takes no reciprocal).
+// which takes no reciprocal). They have names of their own, which the instructions' names are
+// defined to: where the compiler may use the processor's AVX2 (-march=native), SIMDe takes the
+// native types and declares the native functions, whose names must not be defined again.
 #pragma once
 
 #define SIMDE_ENABLE_NATIVE_ALIASES
@@ -38,11 +40,17 @@ static_assert(SMALLTOOLS_RCP_SIDE == -1 || SMALLTOOLS_RCP_SIDE == 0 || SMALLTOOL
 #endif
 
 #undef _mm256_rcp_ps
+#define _mm256_rcp_ps TwinRcp8
 #undef _mm256_mullo_epi32
+#define _mm256_mullo_epi32 TwinMullo8
 #undef _mm_mullo_epi32
+#define _mm_mullo_epi32 TwinMullo4
 #undef _mm256_sub_epi32
+#define _mm256_sub_epi32 TwinSub8
 #undef _mm_testz_si128
+#define _mm_testz_si128 TwinTestz128
 #undef _mm256_testz_si256
+#define _mm256_testz_si256 TwinTestz256
 
 // The 12-bit reciprocal: (1 + s e) / d, s the build's side, with e just below the instruction's
 // bound of 1.5 * 2^-12, the one thing the AVX2 set assumes of it. The quotient t in double errs
@@ -62,7 +70,7 @@ static inline float Reciprocal12(float d) {
   return r;
 }
 
-static inline __m256 _mm256_rcp_ps(__m256 d) {
+static inline __m256 TwinRcp8(__m256 d) {
   float lanes[8];
   _mm256_storeu_ps(lanes, d);
   for (float& lane : lanes) lane = Reciprocal12(lane);
@@ -81,15 +89,15 @@ static inline V EachLanePair(V a, V b, F f) {
   return a;
 }
 
-static inline __m256i _mm256_mullo_epi32(__m256i a, __m256i b) {
+static inline __m256i TwinMullo8(__m256i a, __m256i b) {
   return EachLanePair<__m256i, 8>(a, b, [](uint32_t x, uint32_t y) { return x * y; });
 }
 
-static inline __m128i _mm_mullo_epi32(__m128i a, __m128i b) {
+static inline __m128i TwinMullo4(__m128i a, __m128i b) {
   return EachLanePair<__m128i, 4>(a, b, [](uint32_t x, uint32_t y) { return x * y; });
 }
 
-static inline __m256i _mm256_sub_epi32(__m256i a, __m256i b) {
+static inline __m256i TwinSub8(__m256i a, __m256i b) {
   return EachLanePair<__m256i, 8>(a, b, [](uint32_t x, uint32_t y) { return x - y; });
 }
 
@@ -104,6 +112,6 @@ static inline int NoCommonBit(V a, V b) {
   return common == 0;
 }
 
-static inline int _mm_testz_si128(__m128i a, __m128i b) { return NoCommonBit(a, b); }
+static inline int TwinTestz128(__m128i a, __m128i b) { return NoCommonBit(a, b); }
 
-static inline int _mm256_testz_si256(__m256i a, __m256i b) { return NoCommonBit(a, b); }
+static inline int TwinTestz256(__m256i a, __m256i b) { return NoCommonBit(a, b); }

@@ -45,6 +45,12 @@ static_assert(SMALLTOOLS_RCP14_SIDE == -1 || SMALLTOOLS_RCP14_SIDE == 1);
 #undef _mm512_div_round_ps
 #undef _mm512_cvt_roundps_epi32
 #undef _mm512_roundscale_ps
+// clang's own headers, which SIMDe includes where the compiler may use AVX-512 (-march=native),
+// define some of the names below as macros.
+#undef _mm512_maskz_loadu_epi32
+#undef _mm512_mask_storeu_epi32
+#undef _mm_maskz_loadu_epi8
+#undef _mm_cmpeq_epi8_mask
 
 namespace avx512_emulated::SMALLTOOLS_AVX512_EMULATED {
 
