@@ -128,6 +128,64 @@ TEST(CachedFindPrime, ReadsNoEntryAtOrBeyondTheKnownCount) {
   EXPECT_TRUE(std::equal(table.begin(), table.end(), expected.begin()));
 }
 
+// Each batch the search walks, as the walk was given it.
+struct WalkedBatch {
+  std::vector<int32_t> candidates;
+  std::vector<int32_t> counts;
+};
+
+std::vector<WalkedBatch>* recorded_batches = nullptr;
+
+void RecordingWalk(const int32_t* table, const int32_t* candidates, const int32_t* counts,
+                   int32_t m, bool* divisible) {
+  recorded_batches->push_back({{candidates, candidates + m}, {counts, counts + m}});
+  kPlainKernels.walk(table, candidates, counts, m, divisible);
+}
+
+// A batch holds, in order, every candidate that none of the first eight primes divides, and
+// each walks exactly the primes from the ninth, 23, up to its square root: not one more, which
+// would cost a multiplication and a comparison each but change no answer, and not one fewer.
+// From 2 up to 1,299,709, where every odd square falls at the first place of a block; started
+// so that a square falls at each other place, with the primes up to 46,349 known; and near the
+// largest Integer.
+TEST(CachedFindPrime, WalksEachCandidateThroughThePrimesUpToItsSquareRootAndNoFurther) {
+  DivideKernels recording = kPlainKernels;
+  recording.walk = RecordingWalk;
+  const std::vector<int32_t> known = PrimesBelow(46350);
+  const auto all = static_cast<int32_t>(known.size());
+  struct Search {
+    int32_t from;
+    int32_t found;
+    int32_t n;
+  };
+  std::vector<Search> searches = {{2, 0, 100000}, {INT32_MAX - 20000, all, all + 900}};
+  for (int32_t p : {23, 29, 997, 46337})
+    for (int32_t place = 1; place < 8; ++place) searches.push_back({p * p - place, all, all + 40});
+  for (const Search& search : searches) {
+    std::vector<WalkedBatch> batches;
+    recorded_batches = &batches;
+    std::vector<int32_t> table(known.begin(), known.begin() + search.found);
+    table.resize(static_cast<std::size_t>(search.n));
+    FindPrimeFrom(recording, search.from, search.found, search.n, table.data());
+    recorded_batches = nullptr;
+    ASSERT_FALSE(batches.empty());
+    int32_t next = batches.front().candidates.front();
+    for (const WalkedBatch& batch : batches) {
+      for (std::size_t j = 0; j < batch.candidates.size(); ++j) {
+        const int32_t c = batch.candidates[j];
+        while (std::any_of(known.begin(), known.begin() + 8,
+                           [next](int32_t p) { return next % p == 0; }))
+          ++next;
+        ASSERT_EQ(c, next) << "from " << search.from;
+        ++next;
+        const auto walked = static_cast<int32_t>(
+            std::upper_bound(known.begin() + 8, known.end(), DivisorLimit(c)) - known.begin() - 8);
+        ASSERT_EQ(batch.counts[j], walked) << c;
+      }
+    }
+  }
+}
+
 // The first million primes and more, on every kernel set, with the batches of every size the
 // search makes there: past the 1,077,871st the candidates pass 2^24, beyond which single
 // precision no longer holds every candidate and the walk's limits must still hold.
