@@ -17,8 +17,9 @@
 // The definitions are static, so that the low and the high builds' differing reciprocals never
 // meet under one name; SMALLTOOLS_RCP_SIDE gives the side (-1 low, +1 high, 0 for the AVX set,
 // which takes no reciprocal). They have names of their own, which the instructions' names are
-// defined to: where the compiler may use the processor's AVX2 (-march=native), SIMDe takes the
-// native types and declares the native functions, whose names must not be defined again.
+// defined to: where the compiler may use SSE4.1 or later (-march=x86-64-v2, -march=native),
+// SIMDe takes the native types and declares the native functions, whose names must not be
+// defined again.
 #pragma once
 
 #define SIMDE_ENABLE_NATIVE_ALIASES
