@@ -11,28 +11,10 @@
 
 namespace {
 
-struct XmmLanes {
-  using Lanes = __m128i;
-  using Hits = __m128i;
-  static constexpr int32_t kLanes = 4;
-  static constexpr int32_t kRoundGroups = 8;  // as the set's walk takes them
+#include "primes/sets/avx/inverse_lanes.h"
 
-  BOUND_TARGET static Lanes Broadcast(uint32_t x) {
-    return _mm_set1_epi32(static_cast<int32_t>(x));
-  }
-  BOUND_TARGET static Lanes Load(const int32_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  }
-  BOUND_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm_mullo_epi32(a, b); }
-  BOUND_TARGET static Lanes Candidate(int32_t c) {
-    return _mm_xor_si128(_mm_set1_epi32(c), _mm_set1_epi32(INT32_MIN));
-  }
-  BOUND_TARGET static Lanes InForm(Lanes t) {
-    return _mm_add_epi32(t, _mm_set1_epi32(INT32_MIN + 1));
-  }
-  BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) { return _mm_cmpgt_epi32(b, a); }
-  BOUND_TARGET static Hits Join(Hits a, Hits b) { return _mm_or_si128(a, b); }
-  BOUND_TARGET static bool Any(Hits h) { return !_mm_testz_si128(h, h); }
+// The set's own lanes, with the barriers that the loops put around them.
+struct XmmLanes : AvxInverseLanes {
   BOUND_TARGET static void Keep(Lanes& v) { __asm__ volatile("" : "+x"(v)); }
   BOUND_TARGET static void KeepHits(Hits h) { __asm__ volatile("" : : "x"(h)); }
 };
@@ -47,8 +29,16 @@ BOUND_TARGET uint64_t XmmMix(uint64_t rounds, const uint32_t* inverses, const ui
 
 }  // namespace
 
-const BoundWidth kXmmBound = {
-    "xmm, 128 bits (AVX)", "avx",      "vpmulld", "vpcmpgtd", 4, XmmLanes::kRoundGroups, HasAvx,
-    XmmMultiply,           XmmCompare, XmmPair,   XmmMix};
+const BoundWidth kXmmBound = {"xmm, 128 bits (AVX)",
+                              "avx",
+                              "vpmulld",
+                              "vpcmpgtd",
+                              XmmLanes::kLanes,
+                              XmmLanes::kRoundGroups,
+                              HasAvx,
+                              XmmMultiply,
+                              XmmCompare,
+                              XmmPair,
+                              XmmMix};
 
 #endif

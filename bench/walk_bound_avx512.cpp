@@ -21,22 +21,10 @@
 
 namespace {
 
-struct ZmmLanes {
-  using Lanes = __m512i;
-  using Hits = __mmask16;
-  static constexpr int32_t kLanes = 16;
-  static constexpr int32_t kRoundGroups = 4;  // as the set's walk takes them
+#include "primes/sets/avx512/inverse_lanes.h"
 
-  BOUND_TARGET static Lanes Broadcast(uint32_t x) {
-    return _mm512_set1_epi32(static_cast<int32_t>(x));
-  }
-  BOUND_TARGET static Lanes Load(const int32_t* p) { return _mm512_loadu_si512(p); }
-  BOUND_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm512_mullo_epi32(a, b); }
-  BOUND_TARGET static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
-  BOUND_TARGET static Lanes InForm(Lanes t) { return t; }
-  BOUND_TARGET static Hits AtMost(Lanes a, Lanes b) { return _mm512_cmple_epu32_mask(a, b); }
-  static Hits Join(Hits a, Hits b) { return a | b; }
-  static bool Any(Hits h) { return h != 0; }
+// The set's own lanes, with the barriers that the loops put around them.
+struct ZmmLanes : Avx512InverseLanes {
   BOUND_TARGET static void Keep(Lanes& v) { __asm__ volatile("" : "+v"(v)); }
   BOUND_TARGET static void KeepHits(Hits h) { __asm__ volatile("" : : "k"(h)); }
 };
@@ -55,7 +43,7 @@ const BoundWidth kZmmBound = {"zmm, 512 bits (AVX-512F)",
                               "avx512",
                               "vpmulld",
                               "vpcmpud into a mask",
-                              16,
+                              ZmmLanes::kLanes,
                               ZmmLanes::kRoundGroups,
                               HasAvx512,
                               ZmmMultiply,

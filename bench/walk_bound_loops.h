@@ -1,9 +1,11 @@
 // The loops of a BoundWidth (walk_bound.h), written once over the lanes of a width. A file that
 // includes this header defines BOUND_TARGET as the target attribute its lanes need, and gives a
-// type L with:
-//   L::Lanes, L::Hits, L::kLanes   as in primes/walk.h
-//   Broadcast, Candidate, Load, Mul, AtMost, Join, Any   as in primes/walk.h
+// type L: the lanes of a set's walk (primes/sets/NAME/inverse_lanes.h, which this header makes
+// ready to include, with PRIMES_LANES_TARGET as BOUND_TARGET), which have
+//   L::Lanes, L::Hits, L::kLanes, L::kRoundGroups, Broadcast, Candidate, Load, Mul, AtMost,
+//   Join, Any                      as in primes/walk.h
 //   InForm(t)                      limits t in the form that AtMost compares with
+// and, of its own,
 //   Keep(v), KeepHits(h)           an empty asm that the compiler must take to read v (or h)
 //                                  and, for Keep, to change it: no instruction, but no value can
 //                                  be computed once for every round, nor left uncomputed
@@ -20,7 +22,6 @@
 #include "primes/kernels.h"
 #define PRIMES_LANES_TARGET BOUND_TARGET
 #include "primes/walk.h"
-#undef PRIMES_LANES_TARGET
 
 namespace {
 

@@ -55,37 +55,7 @@ TARGET_AVX2 inline __m256 Divides(__m256 q, __m256 d, __m256 c) {
   return _mm256_cmp_ps(_mm256_mul_ps(q, d), c, _CMP_EQ_OQ);
 }
 
-struct Avx2InverseLanes {
-  using Lanes = __m256i;
-  using Hits = __m256i;
-  static constexpr int32_t kLanes = 8;
-  static constexpr int32_t kRoundGroups = 8;
-
-  PRIMES_LANES_TARGET static Lanes Broadcast(uint32_t x) {
-    return _mm256_set1_epi32(static_cast<int32_t>(x));
-  }
-  PRIMES_LANES_TARGET static Lanes Load(const int32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-  PRIMES_LANES_TARGET static Lanes Mul(Lanes a, Lanes b) { return _mm256_mullo_epi32(a, b); }
-  PRIMES_LANES_TARGET static Lanes Sub(Lanes a, Lanes b) { return _mm256_sub_epi32(a, b); }
-  PRIMES_LANES_TARGET static Lanes Xor(Lanes a, Lanes b) { return _mm256_xor_si256(a, b); }
-  // The lanes compare signed: a candidate's top bit is flipped, and so its products'
-  // (primes/walk.h). The flip is made in the lanes, after the candidate is read into all of them at
-  // once: made before, in a general register, it cost a move into the vector unit, and the walk ran
-  // slower.
-  PRIMES_LANES_TARGET static Lanes Candidate(int32_t c) {
-    return _mm256_xor_si256(_mm256_set1_epi32(c), _mm256_set1_epi32(INT32_MIN));
-  }
-  PRIMES_LANES_TARGET static Lanes Limit(Lanes d) {
-    const Lanes limit =
-        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(kLimitDividend), _mm256_cvtepi32_ps(d)));
-    return _mm256_add_epi32(limit, _mm256_set1_epi32(INT32_MIN + 1));
-  }
-  PRIMES_LANES_TARGET static Hits AtMost(Lanes a, Lanes b) { return _mm256_cmpgt_epi32(b, a); }
-  PRIMES_LANES_TARGET static Hits Join(Hits a, Hits b) { return _mm256_or_si256(a, b); }
-  PRIMES_LANES_TARGET static bool Any(Hits h) { return !_mm256_testz_si256(h, h); }
-};
+#include "primes/sets/avx2/inverse_lanes.h"
 
 // Divisors below c / kReciprocalQuotient go by division; most composite candidates end among
 // them anyway, at a small factor.

@@ -109,30 +109,7 @@ TARGET_AVX512 inline __mmask16 ReciprocalDivides(__m512 c, __m512 d) {
   return _mm512_cmp_ps_mask(_mm512_mul_ps(q, d), c, _CMP_EQ_OQ);
 }
 
-// The walk's lanes: sixteen 32-bit integers, and the lanes of a test in a mask register. The
-// division rounds in the current mode, which the argument of primes/walk.h allows.
-struct Avx512InverseLanes {
-  using Lanes = __m512i;
-  using Hits = __mmask16;
-  static constexpr int32_t kLanes = 16;
-  static constexpr int32_t kRoundGroups = 4;
-
-  TARGET_AVX512 static Lanes Broadcast(uint32_t x) {
-    return _mm512_set1_epi32(static_cast<int32_t>(x));
-  }
-  TARGET_AVX512 static Lanes Load(const int32_t* p) { return _mm512_loadu_si512(p); }
-  TARGET_AVX512 static Lanes Mul(Lanes a, Lanes b) { return _mm512_mullo_epi32(a, b); }
-  TARGET_AVX512 static Lanes Sub(Lanes a, Lanes b) { return _mm512_sub_epi32(a, b); }
-  TARGET_AVX512 static Lanes Xor(Lanes a, Lanes b) { return _mm512_xor_si512(a, b); }
-  TARGET_AVX512 static Lanes Candidate(int32_t c) { return Broadcast(static_cast<uint32_t>(c)); }
-  TARGET_AVX512 static Lanes Limit(Lanes d) {
-    return _mm512_cvttps_epi32(
-        _mm512_div_ps(_mm512_set1_ps(kLimitDividend), _mm512_cvtepi32_ps(d)));
-  }
-  TARGET_AVX512 static Hits AtMost(Lanes a, Lanes b) { return _mm512_cmple_epu32_mask(a, b); }
-  static Hits Join(Hits a, Hits b) { return a | b; }
-  static bool Any(Hits h) { return h != 0; }
-};
+#include "primes/sets/avx512/inverse_lanes.h"
 
 TARGET_AVX512 void WalkAvx512(const int32_t* table, const int32_t* candidates,
                               const int32_t* counts, int32_t m, bool* divisible) {
