@@ -39,9 +39,9 @@ int RunHistogram(const char* program, int (*count)(std::FILE* input, Counts& cou
   // lock goes first, as the report may be the input itself; the input stays open, so that a
   // report named by its descriptor (/proc/self/fd/N) still leads to it.
   UnlockInput(input);
-  std::FILE* report = CreateReport(report_name);
-  write_report(report, report_name.c_str(), *counts);
-  CloseReport(report, report_name.c_str());
+  const Report report = CreateReport(report_name);
+  write_report(report.stream, report_name.c_str(), *counts);
+  CloseReport(report, report_name);
   std::fclose(input);
 
   CloseOut(stdout, nullptr);

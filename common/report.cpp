@@ -7,18 +7,23 @@
 //   2. It is locked, exclusively, waiting for any other run that holds it.
 //   3. Its stream is made, which can fail for want of memory.
 //   4. It is emptied. Until here a failure leaves a file that was there as it was.
-//   5. A file made without a name is given the name now (linkat), locked, empty and ready.
-//   6. It is written, flushed, synced and closed (CloseReport).
+//   5. It is written, flushed and synced (CloseReport).
+//   6. A file made without a name is given the name now (linkat), whole and on the disk, and
+//      every file is closed.
 //
-// No step removes a file. A file made in step 1 shows under the report's name only at step 5, so
-// that a run that fails before it leaves nothing under the name, and none after it can fail for
-// want of a file. Deciding afterwards whether a file under the name is one the run made, and may
-// remove, cannot be done safely: between the run's making it and its lock, another run may have
-// locked it, emptied it and written an empty report or be writing one, and the change time that
-// such a run leaves is as coarse as the clock's tick, so the first run could not tell. Where no
-// file can be made without a name (a file system without O_TMPFILE, no /proc for the linkat, the
-// name taken meanwhile or a symbolic link to nothing), the file is made by its name and treated as
-// a file that was there before: a run that then fails before it writes leaves it empty.
+// No step removes a file. A file made in step 1 shows under the report's name only at step 6, so
+// that a run that fails before it, for a full disk, a file size limit or a failed sync, leaves
+// nothing under the name, and a name never leads to a report that is still to be written.
+// Deciding afterwards whether a file under the name is one the run made, and may remove, cannot
+// be done safely: between the run's making it and its lock, another run may have locked it,
+// emptied it and written an empty report or be writing one, and the change time that such a run
+// leaves is as coarse as the clock's tick, so the first run could not tell. Where the name has
+// been taken meanwhile, or cannot be given, the report is written again into the file that the
+// name then leads to, or makes, as into a file that was there before (steps 1 to 5 by the name).
+// Where no file can be made without a name (a file system without O_TMPFILE, no /proc for the
+// linkat, or a symbolic link to nothing, which names the file to make), the file is made by its
+// name and treated as a file that was there before: a run that then fails before it writes
+// leaves it empty.
 #include "common/report.h"
 
 #include <fcntl.h>
@@ -36,6 +41,8 @@ namespace {
 
 // O_NOCTTY: a terminal named as a file never becomes the program's controlling terminal.
 constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+// A file made without a name is read back where its name has been taken meanwhile.
+constexpr int kUnnamedFlags = O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC;
 
 // Ends a run whose report cannot be made ready, with "name: what 'name': reason". The
 // descriptor, and with it any lock, goes with the run.
@@ -87,45 +94,94 @@ std::string FolderOf(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// Steps 1 to 5 for a report that does not exist: made without a name, made ready, then named.
-// Returns nullptr, having left nothing behind, where the file cannot be made or named this way;
-// a failure of the file once made ends the run, with nothing under the name.
+// The name by which linkat gives the file open at fd a name of its own.
+struct ProcPath {
+  explicit ProcPath(int fd) { std::snprintf(text, sizeof text, "/proc/self/fd/%d", fd); }
+  char text[32];
+};
+
+// Steps 1 to 4 for a report that does not exist: made without a name and made ready; CloseReport
+// names it. Returns nullptr, having left nothing behind, where the file cannot be made or named
+// this way; a failure of the file once made ends the run, with nothing under the name.
 std::FILE* MakeUnnamed(const std::string& name, bool& told) {
   const std::string folder = FolderOf(name);
   if (folder.empty()) return nullptr;
-  const int fd = open(folder.c_str(), O_TMPFILE | kFlags, 0666);
+  // A name that leads to no file but is there is a symbolic link to nothing, which linkat
+  // would not follow: the file it names is made by the name.
+  struct stat link;
+  if (lstat(name.c_str(), &link) == 0) return nullptr;
+  const int fd = open(folder.c_str(), kUnnamedFlags, 0666);
   if (fd < 0) return nullptr;
-  std::FILE* const report = MakeReady(fd, name, false, told);
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  // Fails with EEXIST where the name was taken meanwhile, or is a symbolic link to nothing.
-  if (linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return report;
-  std::fclose(report);
-  return nullptr;
+  if (access(ProcPath(fd).text, F_OK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return MakeReady(fd, name, false, told);
 }
 
-}  // namespace
-
-std::FILE* CreateReport(const std::string& name) {
-  RefuseZeroByte("cannot create", name);
-  bool told = false;
+// Steps 1 to 4 by the name, making the file where none goes by it.
+std::FILE* MakeByName(const std::string& name, bool& told) {
   for (;;) {
-    int fd = open(name.c_str(), kFlags);
-    if (fd < 0 && errno == ENOENT) {
-      if (std::FILE* const report = MakeUnnamed(name, told)) return report;
-      // A symbolic link to nothing makes the file it points to.
-      fd = open(name.c_str(), kFlags | O_CREAT, 0666);
-    }
+    const int fd = open(name.c_str(), kFlags | O_CREAT, 0666);
     if (fd < 0) DieNaming("cannot create", name);
     if (std::FILE* const report = MakeReady(fd, name, true, told)) return report;
   }
 }
 
-void CloseReport(std::FILE* report, const char* name) {
-  FlushOut(report, name);
+// Flushes the report and syncs it when it is a regular file; dies with "cannot write" if either,
+// or any write before them, failed.
+void FlushAndSync(std::FILE* report, const std::string& name) {
+  FlushOut(report, name.c_str());
   struct stat st;
   const int fd = fileno(report);
   if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && fsync(fd) != 0 && errno != EINVAL))
     DieNaming("cannot write", name);
-  CloseOut(report, name);
+}
+
+// Writes what the file made without a name at fd holds into the report made ready by the name,
+// then flushes, syncs and closes that.
+void CopyInto(int fd, const std::string& name) {
+  bool told = false;
+  std::FILE* const into = MakeByName(name, told);
+  // The block is free: the report has been handed to its stream whole.
+  OutputBlock block = StartBlock(into, name.c_str());
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(fd, block.next, static_cast<std::size_t>(block.end - block.next), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) DieNaming("cannot write", name);
+    if (got == 0) break;
+    at += got;
+    block.next += got;
+    WriteBlock(block);
+  }
+  FlushAndSync(into, name);
+  CloseOut(into, name.c_str());
+}
+
+}  // namespace
+
+Report CreateReport(const std::string& name) {
+  RefuseZeroByte("cannot create", name);
+  bool told = false;
+  for (;;) {
+    const int fd = open(name.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+      if (std::FILE* const report = MakeUnnamed(name, told)) return {report, true};
+      return {MakeByName(name, told), false};
+    }
+    if (fd < 0) DieNaming("cannot create", name);
+    if (std::FILE* const report = MakeReady(fd, name, true, told)) return {report, false};
+  }
+}
+
+void CloseReport(const Report& report, const std::string& name) {
+  FlushAndSync(report.stream, name);
+  if (report.unnamed) {
+    const int fd = fileno(report.stream);
+    // Fails with EEXIST where the name was taken meanwhile, as another run made the report, or
+    // with the reason the folder refuses a new name; the report then goes where the name leads.
+    if (linkat(AT_FDCWD, ProcPath(fd).text, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      CopyInto(fd, name);
+  }
+  CloseOut(report.stream, name.c_str());
 }

@@ -38,9 +38,9 @@ int main() {
   PrintOut(stdout, nullptr, "Using %.2lf sec. \n", std::difftime(end, start));
   const std::string name = AskFileName("Enter the filename:\n", "the file name");
 
-  std::FILE* file = CreateReport(name);
-  WritePrimeList(file, name.c_str(), table, n);
-  CloseReport(file, name.c_str());
+  const Report file = CreateReport(name);
+  WritePrimeList(file.stream, name.c_str(), table, n);
+  CloseReport(file, name);
 
   std::free(table);
   CloseOut(stdout, nullptr);

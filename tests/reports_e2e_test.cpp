@@ -1,6 +1,6 @@
 // The files that charfreq, pairfreq and the prime programs write from scratch: whole when two
 // runs write one at once, in the place of the file they replace, and on a FIFO or a device;
-// synced; never left made by a run that fails before writing it, and never removed. The files that
+// synced; never left made by a run that fails before it is whole, and never removed. The files that
 // charfreq, pairfreq and cosinelist read: whole while another run rewrites them. A run that
 // waits for a lock says so.
 #include <gtest/gtest.h>
@@ -467,19 +467,69 @@ TEST_P(Reports, ReportASyncThatFails) {
 
 // A file size limit (ulimit -f) makes the write that passes it fail with "File too large", a
 // failed write like any other: one line and status 1, never a run ended by SIGXFSZ without a
-// word. The report holds what fitted.
+// word. A report that was there holds what fitted; a new one, named only once it is whole, is
+// not there at all, whether the limit stops its first write or a later one.
 TEST_P(Reports, ReportAFileSizeLimit) {
   const std::string large = ReportOf(GetParam().large_answer);
   ASSERT_GT(large.size(), 512u);
-  for (const std::size_t limit : {std::size_t{0}, std::size_t{512}}) {
-    SCOPED_TRACE(testing::Message() << "limit " << limit);
+  const std::string path = dir.File("report");
+  for (const bool existed : {false, true}) {
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{512}}) {
+      SCOPED_TRACE(testing::Message() << (existed ? "existing" : "new") << ", limit " << limit);
+      std::filesystem::remove(path);
+      if (existed) WriteFile(path, "old\n");
+      RunOptions options;
+      options.file_size_limit = limit;
+      const RunResult r = Run(std::string(GetParam().large_answer) + "report\n", options);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, std::string(GetParam().name) + ": cannot write 'report': File too large\n");
+      if (existed) {
+        ASSERT_TRUE(FileExists(path));
+        EXPECT_EQ(ReadFile(path), large.substr(0, limit));
+      } else {
+        EXPECT_FALSE(FileExists(path)) << "the run left a report it could not write";
+      }
+    }
+  }
+}
+
+// A new report is named only once it is written and synced. Where its name cannot be given, as
+// another program has taken it meanwhile or the folder refuses it, the report goes whole into the
+// file that the name then leads to, or makes: a file that another program made keeps its place.
+TEST_P(Reports, GoWholeWhereTheirNameIsTakenOrRefusedMeanwhile) {
+  if (!testing_support::FailingCallsAreTestable())
+    GTEST_SKIP() << "the system's calls cannot be made to fail here";
+  const std::string expected = ReportOf(GetParam().small_answer);
+  const std::string path = dir.File("report");
+  {
+    SCOPED_TRACE("another program makes a file of the name");
+    std::filesystem::remove(path);
+    ino_t made = 0;
     RunOptions options;
-    options.file_size_limit = limit;
-    const RunResult r = Run(std::string(GetParam().large_answer) + "report\n", options);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string(GetParam().name) + ": cannot write 'report': File too large\n");
-    const std::string report = ReadFile(dir.File("report"));
-    EXPECT_EQ(report, large.substr(0, limit));
+    options.at_first_exclusive_lock = [&] {
+      WriteFile(path, "the file another program made\n");
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0) made = st.st_ino;
+    };
+    const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_NE(made, 0u) << "the test could not make the file";
+    EXPECT_EQ(ReadFile(path), expected);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, made);
+  }
+  for (const int err : {EEXIST, EMLINK, EPERM}) {
+    SCOPED_TRACE(testing::Message() << "linkat fails with errno " << err);
+    std::filesystem::remove(path);
+    RunOptions options;
+    options.link_error = err;
+    const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, GetParam().dialogue);
+    EXPECT_EQ(ReadFile(path), expected);
   }
 }
 

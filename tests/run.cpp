@@ -78,6 +78,7 @@ std::vector<FailingCall> FailingCalls(const RunOptions& options) {
   // O_TMPFILE holds O_DIRECTORY, which an open of a folder asks for alone.
   if (options.tmpfile_error != 0)
     calls.push_back({SYS_openat, -1, kHasBits, O_TMPFILE & ~O_DIRECTORY, options.tmpfile_error, 2});
+  if (options.link_error != 0) calls.push_back({SYS_linkat, -1, kAny, 0, options.link_error});
   // The descriptor is known only in the child, which sets it in the filter (SetStreamDescriptor).
   if (options.stream_error != 0) {
     calls.push_back({SYS_fcntl, kStreamFd, kEquals, F_GETFL, options.stream_error});

@@ -35,6 +35,7 @@ struct RunOptions {
   int fsync_error = 0;            // every fsync call
   int waiting_flock_error = 0;    // every flock call that would wait (asked without LOCK_NB)
   int tmpfile_error = 0;          // every openat that asks for O_TMPFILE
+  int link_error = 0;             // every linkat call
   int stream_error = 0;       // every fcntl(fd, F_GETFL), as fdopen makes to make a stream, on the
                               // descriptor that the program opens as its stream_descriptor-th:
   int stream_descriptor = 1;  // 1 for the lowest that is free when it starts, 2 for the next
