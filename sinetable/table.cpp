@@ -40,15 +40,17 @@ float RegularXIn(int32_t i, float min, float step) {
 
 template <typename A>
 LastIndex FindLastIndexIn(float min, float max, float step) {
-  // An infinite or not-a-number answer gives no table: with an infinite step every x after the
-  // first would be 0 times infinity, which is not a number.
+  // A bound that is infinite or not a number, or a step that is not a number, gives a quotient
+  // that is infinite or not a number, which counts no rows. An infinite step between finite
+  // bounds gives a quotient of zero: one regular row, whose x is 0 times infinity plus min, not a
+  // number, and the closing row for max, which no x that is not a number equals.
   if (step == 0) return {0, "the step must not be zero"};
   if (!std::isfinite(min)) return {0, "the minimum must be a finite number"};
   if (!std::isfinite(max)) return {0, "the maximum must be a finite number"};
-  if (!std::isfinite(step)) return {0, "the step must be a finite number"};
+  if (std::isnan(step)) return {0, "the step must be a number"};
 
-  // With finite bounds and a finite step that is not zero the quotient is finite, at most
-  // about 5e83, so only its range is left to check.
+  // With finite bounds and a step that is not zero the quotient is finite, at most about 5e83,
+  // so only its range is left to check.
   const double quotient = A::RoundToDouble((A::Widen(max) - A::Widen(min)) / A::Widen(step));
   const double steps = std::floor(quotient);
   // The largest Integer is refused as well: neither the count k + 1 nor the index of a

@@ -106,6 +106,14 @@ TEST_P(Sinetable, PrintsTheTable) {
                                 "2\t1.100000\t0.891207\t0.878167\t0.013041\n"
                                 "3\t1.200000\t0.932039\t0.912000\t0.020039\n"
                                 "4\t1.200000\t0.932039\t0.912000\t0.020039\n")},
+      // An infinite step between finite bounds: the quotient is zero, so one regular row,
+      // whose x is 0 times infinity plus min, not a number in every column, and then max.
+      {"0\n1\ninf\n", Table("0.000000\t1.000000\tinf\t1\tDorvane\n",
+                            "0\t-nan\t-nan\t-nan\t-nan\n"
+                            "1\t1.000000\t0.841471\t0.833333\t0.008138\n")},
+      {"-2.5\n7\n-Infinity\n", Table("-2.500000\t7.000000\t-inf\t1\tDorvane\n",
+                                     "0\t-nan\t-nan\t-nan\t-nan\n"
+                                     "1\t7.000000\t0.656987\t-50.166668\t50.823655\n")},
       // The quotient 1 - 2^-60 becomes 1 in double precision before its floor is taken.
       {"8.673617379884035e-19\n1\n1\n", Table("0.000000\t1.000000\t1.000000\t2\tDorvane\n",
                                               "0\t0.000000\t0.000000\t0.000000\t0.000000\n"
@@ -334,8 +342,8 @@ TEST_P(Sinetable, RefusesATableWithoutACountOfRows) {
       {"-inf 1 1", "sinetable: the minimum must be a finite number\n"},
       {"0 infinity 1", "sinetable: the maximum must be a finite number\n"},
       {"0 nan 1", "sinetable: the maximum must be a finite number\n"},
-      {"0 1 nan", "sinetable: the step must be a finite number\n"},
-      {"0 1 inf", "sinetable: the step must be a finite number\n"},
+      {"0 1 nan", "sinetable: the step must be a number\n"},
+      {"0 1 -nan", "sinetable: the step must be a number\n"},
       {"0.5 2147483648 1", "sinetable: the table would have too many rows\n"},
       {"0 1 1e-30", "sinetable: the table would have too many rows\n"},
       {"0 -3e9 1", "sinetable: the maximum lies too many steps behind the minimum\n"},

@@ -242,6 +242,11 @@ TEST_P(FindLastIndexIn, IsTheFloorOfTheQuotient) {
       // 1 - 2^-60 rounds to 1 in double precision before the floor is taken.
       {0x1p-60f, 1, 1, 1},
       {0, -2147483648.0f, 1, INT32_MIN},
+      // An infinite step between finite bounds: a quotient of zero, of either sign.
+      {0, 1, kInf, 0},
+      {0, 1, -kInf, 0},
+      {1, 1, -kInf, 0},
+      {-3e38f, 3e38f, kInf, 0},
       {1.5f, 2147483648.0f, 1, 2147483646},
   };
   for (const Case& c : cases) {
@@ -271,9 +276,8 @@ TEST_P(FindLastIndexIn, RefusesWhatGivesNoCountOfRows) {
       {-kInf, 1, kInf, min},
       {0, kInf, 1, max},
       {0, kNaN, 1, max},
-      {0, 1, kNaN, "the step must be a finite number"},
-      {0, 1, kInf, "the step must be a finite number"},
-      {0, 1, -kInf, "the step must be a finite number"},
+      {0, 1, kNaN, "the step must be a number"},
+      {0, 1, -kNaN, "the step must be a number"},
       {0.5f, 2147483648.0f, 1, many},  // k would be the largest Integer
       {0, 2147483648.0f, 1, many},
       {0, 1, 1e-30f, many},
