@@ -108,8 +108,8 @@ std::FILE* MakeUnnamed(const std::string& name, bool& told) {
   if (folder.empty()) return nullptr;
   // A name that leads to no file but is there is a symbolic link to nothing, which linkat
   // would not follow: the file it names is made by the name.
-  struct stat link;
-  if (lstat(name.c_str(), &link) == 0) return nullptr;
+  struct stat entry;
+  if (lstat(name.c_str(), &entry) == 0) return nullptr;
   const int fd = open(folder.c_str(), kUnnamedFlags, 0666);
   if (fd < 0) return nullptr;
   if (access(ProcPath(fd).text, F_OK) != 0) {
