@@ -119,15 +119,6 @@ std::FILE* MakeUnnamed(const std::string& name, bool& told) {
   return MakeReady(fd, name, false, told);
 }
 
-// Steps 1 to 4 by the name, making the file where none goes by it.
-std::FILE* MakeByName(const std::string& name, bool& told) {
-  for (;;) {
-    const int fd = open(name.c_str(), kFlags | O_CREAT, 0666);
-    if (fd < 0) DieNaming("cannot create", name);
-    if (std::FILE* const report = MakeReady(fd, name, true, told)) return report;
-  }
-}
-
 // Flushes the report and syncs it when it is a regular file; dies with "cannot write" if either,
 // or any write before them, failed.
 void FlushAndSync(std::FILE* report, const std::string& name) {
@@ -139,10 +130,9 @@ void FlushAndSync(std::FILE* report, const std::string& name) {
 }
 
 // Writes what the file made without a name at fd holds into the report made ready by the name,
-// then flushes, syncs and closes that.
-void CopyInto(int fd, const std::string& name) {
-  bool told = false;
-  std::FILE* const into = MakeByName(name, told);
+// then flushes, syncs and closes that. What has been handed on is let go of in the file at fd as
+// the copy goes, so that the copy takes little more room on the disk than the report itself.
+void CopyInto(int fd, std::FILE* into, const std::string& name) {
   // The block is free: the report has been handed to its stream whole.
   OutputBlock block = StartBlock(into, name.c_str());
   for (off_t at = 0;;) {
@@ -150,12 +140,50 @@ void CopyInto(int fd, const std::string& name) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) DieNaming("cannot write", name);
     if (got == 0) break;
-    at += got;
     block.next += got;
     WriteBlock(block);
+    // A file system that cannot punch holes keeps the blocks until the run ends.
+    (void)fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, got);
+    at += got;
   }
   FlushAndSync(into, name);
   CloseOut(into, name.c_str());
+}
+
+// Step 6 for the report made without a name at fd, written and synced: gives it the name, or,
+// where another program has taken the name meanwhile or the folder refuses it, writes it into
+// the file the name then leads to, made ready as a file that was there (steps 1 to 5).
+void GiveName(int fd, const std::string& name, bool& told) {
+  struct stat made;
+  if (fstat(fd, &made) != 0) DieNaming("cannot write", name);
+  for (bool again = false;; again = true) {
+    if (linkat(AT_FDCWD, ProcPath(fd).text, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    const int refusal = errno;
+    int to = open(name.c_str(), kFlags);
+    if (to < 0 && errno == ENOENT) {
+      // The name went again after the link found it taken: it may be given now. Once only, so
+      // that a folder that keeps saying so cannot hold the run.
+      struct stat entry;
+      if (refusal == EEXIST && !again && lstat(name.c_str(), &entry) != 0 && errno == ENOENT)
+        continue;
+      // A symbolic link to nothing names the file to make, and a folder that refuses the link
+      // may still take a file made by the name.
+      to = open(name.c_str(), kFlags | O_CREAT, 0666);
+    }
+    if (to < 0) DieNaming("cannot create", name);
+    struct stat at_name;
+    if (fstat(to, &at_name) != 0) DieNaming("cannot create", name);
+    // The name leads to the report itself (a link made to it meanwhile, or a file system that
+    // made the link and still refused it), whose lock this run holds: nothing is left to do.
+    if (at_name.st_dev == made.st_dev && at_name.st_ino == made.st_ino) {
+      close(to);
+      return;
+    }
+    if (std::FILE* const into = MakeReady(to, name, true, told)) {
+      CopyInto(fd, into, name);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -164,24 +192,20 @@ Report CreateReport(const std::string& name) {
   RefuseZeroByte("cannot create", name);
   bool told = false;
   for (;;) {
-    const int fd = open(name.c_str(), kFlags);
+    int fd = open(name.c_str(), kFlags);
     if (fd < 0 && errno == ENOENT) {
-      if (std::FILE* const report = MakeUnnamed(name, told)) return {report, true};
-      return {MakeByName(name, told), false};
+      if (std::FILE* const report = MakeUnnamed(name, told)) return {report, true, told};
+      // A symbolic link to nothing makes the file it points to.
+      fd = open(name.c_str(), kFlags | O_CREAT, 0666);
     }
     if (fd < 0) DieNaming("cannot create", name);
-    if (std::FILE* const report = MakeReady(fd, name, true, told)) return {report, false};
+    if (std::FILE* const report = MakeReady(fd, name, true, told)) return {report, false, told};
   }
 }
 
 void CloseReport(const Report& report, const std::string& name) {
   FlushAndSync(report.stream, name);
-  if (report.unnamed) {
-    const int fd = fileno(report.stream);
-    // Fails with EEXIST where the name was taken meanwhile, as another run made the report, or
-    // with the reason the folder refuses a new name; the report then goes where the name leads.
-    if (linkat(AT_FDCWD, ProcPath(fd).text, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-      CopyInto(fd, name);
-  }
+  bool told = report.told;
+  if (report.unnamed) GiveName(fileno(report.stream), name, told);
   CloseOut(report.stream, name.c_str());
 }

@@ -9,6 +9,7 @@
 struct Report {
   std::FILE* stream;
   bool unnamed;  // made without a name, which CloseReport gives it
+  bool told;     // the run has said that it waits for another program's lock
 };
 
 // Opens the report of that name, ready to be written from its start: locked, with its stream,

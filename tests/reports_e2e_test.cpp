@@ -459,8 +459,14 @@ TEST_P(Reports, ReportASyncThatFails) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, GetParam().dialogue);
     EXPECT_EQ(r.err, c.err);
-    if (c.status == 0 && c.report == std::string("report")) {
-      EXPECT_EQ(ReadFile(dir.File("report")), expected);
+    if (c.report == std::string("report")) {
+      // A new report is named only once it is synced: a failed sync leaves none.
+      if (c.status == 0) {
+        EXPECT_EQ(ReadFile(dir.File("report")), expected);
+      } else {
+        EXPECT_FALSE(FileExists(dir.File("report")));
+      }
+      std::filesystem::remove(dir.File("report"));
     }
   }
 }
@@ -493,43 +499,78 @@ TEST_P(Reports, ReportAFileSizeLimit) {
   }
 }
 
+// The descriptor, as /proc/PID/fd/N, by which a program holds a file that it made without a name
+// in the folder dir; empty when none does.
+std::string UnnamedFileIn(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+    std::error_code fd_ec;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fd_ec)) {
+      std::error_code link_ec;
+      const std::string target = std::filesystem::read_symlink(fd.path(), link_ec).string();
+      if (!link_ec && target.rfind(dir + "/#", 0) == 0 && target.ends_with(" (deleted)"))
+        return fd.path().string();
+    }
+  }
+  return "";
+}
+
 // A new report is named only once it is written and synced. Where its name cannot be given, as
 // another program has taken it meanwhile or the folder refuses it, the report goes whole into the
 // file that the name then leads to, or makes: a file that another program made keeps its place.
+// A name that leads to the report itself already, linked to it meanwhile, is the report's.
 TEST_P(Reports, GoWholeWhereTheirNameIsTakenOrRefusedMeanwhile) {
   if (!testing_support::FailingCallsAreTestable())
     GTEST_SKIP() << "the system's calls cannot be made to fail here";
-  const std::string expected = ReportOf(GetParam().small_answer);
   const std::string path = dir.File("report");
-  {
-    SCOPED_TRACE("another program makes a file of the name");
-    std::filesystem::remove(path);
-    ino_t made = 0;
-    RunOptions options;
-    options.at_first_exclusive_lock = [&] {
-      WriteFile(path, "the file another program made\n");
+  for (const char* answer : {GetParam().small_answer, GetParam().large_answer}) {
+    const std::string expected = ReportOf(answer);
+    {
+      SCOPED_TRACE(testing::Message() << answer << ": another program makes a file of the name");
+      std::filesystem::remove(path);
+      ino_t made = 0;
+      RunOptions options;
+      options.at_first_exclusive_lock = [&] {
+        WriteFile(path, "the file another program made\n");
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0) made = st.st_ino;
+      };
+      const RunResult r = Run(std::string(answer) + "report\n", options);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      ASSERT_NE(made, 0u) << "the test could not make the file";
+      EXPECT_EQ(ReadFile(path), expected);
       struct stat st;
-      if (stat(path.c_str(), &st) == 0) made = st.st_ino;
-    };
-    const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    ASSERT_NE(made, 0u) << "the test could not make the file";
-    EXPECT_EQ(ReadFile(path), expected);
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_ino, made);
-  }
-  for (const int err : {EEXIST, EMLINK, EPERM}) {
-    SCOPED_TRACE(testing::Message() << "linkat fails with errno " << err);
-    std::filesystem::remove(path);
-    RunOptions options;
-    options.link_error = err;
-    const RunResult r = Run(std::string(GetParam().small_answer) + "report\n", options);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, GetParam().dialogue);
-    EXPECT_EQ(ReadFile(path), expected);
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_ino, made);
+    }
+    {
+      SCOPED_TRACE(testing::Message() << answer << ": the name is linked to the report itself");
+      std::filesystem::remove(path);
+      std::string held;
+      RunOptions options;
+      options.at_first_exclusive_lock = [&] {
+        held = UnnamedFileIn(dir.path());
+        if (!held.empty() &&
+            linkat(AT_FDCWD, held.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+          held.clear();
+      };
+      const RunResult r = Run(std::string(answer) + "report\n", options);
+      ASSERT_FALSE(held.empty()) << "the test could not link the report";
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(ReadFile(path), expected);
+    }
+    for (const int err : {EEXIST, EMLINK, EPERM}) {
+      SCOPED_TRACE(testing::Message() << answer << ": linkat fails with errno " << err);
+      std::filesystem::remove(path);
+      RunOptions options;
+      options.link_error = err;
+      const RunResult r = Run(std::string(answer) + "report\n", options);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(ReadFile(path), expected);
+    }
   }
 }
 
