@@ -4,9 +4,9 @@
 // declared, the processor's or SIMDe's, defines PRIMES_LANES_TARGET and includes primes/walk.h
 // first, and includes it inside the namespace that its lanes belong to, where the emulated
 // builds' own instructions are found.
-
-// The walk's lanes: sixteen 32-bit integers, and the lanes of a test in a mask register. The
-// division rounds in the current mode, which the argument of primes/walk.h allows.
+//
+// The lanes of a test are a mask register. The division rounds in the current mode, which the
+// argument of primes/walk.h allows.
 struct Avx512InverseLanes {
   using Lanes = __m512i;
   using Hits = __mmask16;
